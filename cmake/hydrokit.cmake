@@ -1,0 +1,54 @@
+# Helpers that every subsystem's CMakeLists.txt uses, so that each folder stays a few lines long.
+
+# Warnings for the project's own targets only.
+function(hydrokit_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                           -Wno-sign-conversion)
+  if(HYDROKIT_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# hydrokit_library(name sources...): the static library hydrokit_<name>, alias hydrokit::<name>,
+# whose public headers are included as "<name>/header.h" from the project root.
+function(hydrokit_library name)
+  add_library(hydrokit_${name} STATIC ${ARGN})
+  add_library(hydrokit::${name} ALIAS hydrokit_${name})
+  target_include_directories(hydrokit_${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
+  set_target_properties(hydrokit_${name} PROPERTIES EXPORT_NAME ${name})
+  hydrokit_warnings(hydrokit_${name})
+endfunction()
+
+# hydrokit_program(name source library): one of the six programs, a thin main over its library.
+function(hydrokit_program name source library)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${library})
+  hydrokit_warnings(${name})
+endfunction()
+
+# hydrokit_unit_test(name sources... LIBS libs...): a GoogleTest binary, each test a CTest test.
+function(hydrokit_unit_test name)
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  if(NOT HYDROKIT_TESTS)
+    return()
+  endif()
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
+  hydrokit_warnings(${name})
+  gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# hydrokit_e2e_cases(program dir): every dir/*.case runs the real program (see testing/README.md).
+function(hydrokit_e2e_cases program dir)
+  if(NOT HYDROKIT_TESTS)
+    return()
+  endif()
+  file(GLOB cases CONFIGURE_DEPENDS ${dir}/*.case)
+  foreach(case IN LISTS cases)
+    get_filename_component(stem ${case} NAME_WE)
+    add_test(NAME e2e.${program}.${stem}
+             COMMAND hydrokit_case_runner $<TARGET_FILE:${program}> ${case})
+    set_tests_properties(e2e.${program}.${stem} PROPERTIES LABELS e2e)
+  endforeach()
+endfunction()
