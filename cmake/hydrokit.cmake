@@ -52,3 +52,15 @@ function(hydrokit_e2e_cases program dir)
     set_tests_properties(e2e.${program}.${stem} PROPERTIES LABELS e2e)
   endforeach()
 endfunction()
+
+# hydrokit_benchmark(name sources... LIBS libs...): a Google Benchmark binary, labelled bench and
+# not run by the test workflow (run it by hand: build/default/bin/<name>).
+function(hydrokit_benchmark name)
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  hydrokit_warnings(${name})
+endfunction()
