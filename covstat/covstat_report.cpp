@@ -48,9 +48,9 @@ void covstat_report(io::Session& session) {
   const auto x = std::make_unique_for_overwrite<double[]>(size);
   const auto dx = std::make_unique_for_overwrite<double[]>(size);
 
-  const std::size_t used = m > 0 ? std::size_t(m) : 0;
+  const std::size_t data = n > 0 ? std::size_t(n) : 0, used = m > 0 ? std::size_t(m) : 0;
   std::array<double, 2 * kParameters> datum{};
-  for (std::size_t i = 0; std::int64_t(i) < n; ++i) {
+  for (std::size_t i = 0; i < data; ++i) {
     // The m values, then their m uncertainties; with no parameters the read skips a record.
     session.input.read(std::span<double>(datum.data(), 2 * used));
     for (std::size_t j = 0; j < used; ++j) {
