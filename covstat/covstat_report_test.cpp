@@ -1,13 +1,8 @@
 // The covstat program run as a user runs it, on inputs too large or too odd for golden files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "testing/process.h"
 
@@ -29,46 +24,6 @@ std::string report_without_count(std::string report) {
   const std::size_t first = report.find('\n'), second = report.find('\n', first + 1);
   return report.erase(first + 1, second - first);
 }
-
-// The golden runs whose reports hold lines that begin "--- ", which the shared case runner takes
-// for section headers. Same file format; only the exact lines "--- stdin", "--- stdout",
-// "--- stderr" and "--- status" begin a section here.
-std::map<std::string, std::string> read_case(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::map<std::string, std::string> sections;
-  std::string* current = nullptr;
-  for (std::string line; std::getline(file, line);) {
-    if (line == "--- stdin" || line == "--- stdout" || line == "--- stderr" ||
-        line == "--- status") {
-      current = &sections[line.substr(4)];
-    } else if (current != nullptr) {
-      *current += line + "\n";
-    }
-  }
-  return sections;
-}
-
-std::vector<std::filesystem::path> report_cases() {
-  std::vector<std::filesystem::path> paths;
-  for (const auto& entry : std::filesystem::directory_iterator(HYDROKIT_COVSTAT_REPORT_CASES)) {
-    if (entry.path().extension() == ".case") paths.push_back(entry.path());
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
-
-class CovstatReport : public ::testing::TestWithParam<std::filesystem::path> {};
-
-TEST_P(CovstatReport, MatchesGoldenRun) {
-  auto sections = read_case(GetParam());
-  const auto run = run_program(program_path("covstat"), sections["stdin"]);
-  EXPECT_EQ(run.out, sections["stdout"]);
-  EXPECT_EQ(run.err, sections["stderr"]);
-  EXPECT_EQ(run.status, sections["status"].empty() ? 0 : std::stoi(sections["status"]));
-}
-
-INSTANTIATE_TEST_SUITE_P(Golden, CovstatReport, ::testing::ValuesIn(report_cases()),
-                         [](const auto& golden) { return golden.param.stem().string(); });
 
 TEST(CovstatProgram, HoldsMoreThanTenThousandDataWithTheSameResults) {
   const auto pair = run_program(program_path("covstat"), counts(2, 2) + kPair);

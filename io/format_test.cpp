@@ -12,10 +12,9 @@ using Kind = Descriptor::Kind;
 TEST(Format, ExpandsCountsOnDescriptorsAndGroups) {
   const Format f("(I4,2(1x,I2),1x,I3.3,F9.6,E15.8,A)");
   const std::vector<Descriptor> expected = {
-      {Kind::integer, 4, 0}, {Kind::skip, 1, 0},      {Kind::integer, 2, 0},
-      {Kind::skip, 1, 0},    {Kind::integer, 2, 0},   {Kind::skip, 1, 0},
-      {Kind::integer, 3, 3}, {Kind::fixed, 9, 6},     {Kind::exponent, 15, 8},
-      {Kind::text, 0, 0}};
+      {Kind::integer, 4, 0},   {Kind::skip, 1, 0}, {Kind::integer, 2, 0}, {Kind::skip, 1, 0},
+      {Kind::integer, 2, 0},   {Kind::skip, 1, 0}, {Kind::integer, 3, 3}, {Kind::fixed, 9, 6},
+      {Kind::exponent, 15, 8}, {Kind::text, 0, 0}};
   EXPECT_EQ(std::vector<Descriptor>(f.descriptors().begin(), f.descriptors().end()), expected);
 }
 

@@ -33,7 +33,8 @@ TEST(Run, InputFailureKeepsWhatWasWritten) {
     }
   });
   EXPECT_EQ(outcome.status, ExitFailure);
-  EXPECT_EQ(outcome.diagnostics, "prog: standard input, line 3: expected an integer, found \"x\"\n");
+  EXPECT_EQ(outcome.diagnostics,
+            "prog: standard input, line 3: expected an integer, found \"x\"\n");
   EXPECT_EQ(run.written, "  1\n  2\n");
 }
 
@@ -132,6 +133,18 @@ TEST_F(ParameterFile, ReadAndKept) {
             ExitSuccess);
   EXPECT_EQ(run.written, " 1 2 3\n");
   EXPECT_EQ(fs::file_size(dir / "parameter.txt"), 6u);
+}
+
+TEST(ParameterText, ReadInPlaceOfTheFile) {
+  InMemoryRun run("");
+  run.session.parameter_text = "7\n";
+  EXPECT_EQ(run([](Session& s) {
+              std::int32_t years = 0;
+              s.open_parameters().read(years);
+              s.output.write(Format("(I2)"), years);
+            }).status,
+            ExitSuccess);
+  EXPECT_EQ(run.written, " 7\n");
 }
 
 TEST_F(ParameterFile, UncreatableIsAnInputFailure) {

@@ -42,8 +42,7 @@ class RecordReader {
   /// blanks, tabs, commas and record ends, and the read takes as many records as its items
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
-    requires((std::same_as<T, std::int32_t> || std::same_as<T, double>) && ...)
-  void read(T&... items) {
+  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
     item_lines_.clear();
     (read_item(items), ...);
     end_read();

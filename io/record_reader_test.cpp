@@ -25,8 +25,8 @@ TEST(FreeFormRead, SeparatorsAndRecordEnds) {
   struct Case {
     const char* text;
   } cases[] = {
-      {"1 2 3\n"},          {"1,2,3\n"},        {"1\t2\t3"},  {"1\r\n2\r\n3\r\n"},
-      {"  1 ,  2 ,3  \n"},  {"1\n\n\n2\n3\n"},  {"1,,2,,3"},  {"\n \t\n1 2 3 4 5\n"},
+      {"1 2 3\n"},         {"1,2,3\n"},       {"1\t2\t3"}, {"1\r\n2\r\n3\r\n"},
+      {"  1 ,  2 ,3  \n"}, {"1\n\n\n2\n3\n"}, {"1,,2,,3"}, {"\n \t\n1 2 3 4 5\n"},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
@@ -88,12 +88,26 @@ TEST(FreeFormRead, Reals) {
     const char* text;
     double value;
   } cases[] = {
-      {"1.5", 1.5},     {"-2", -2.0},       {"+3.", 3.0},        {".5", 0.5},
-      {"1e3", 1e3},     {"1E3", 1e3},       {"1d3", 1e3},        {"1D-3", 1e-3},
-      {"-2.5e+2", -250}, {"Inf", inf},      {"-infinity", -inf}, {"INFINITY", inf},
-      {"+inf", inf},    {"0.1", 0.1},       {"4.9e-324", 4.9e-324},
+      {"1.5", 1.5},
+      {"-2", -2.0},
+      {"+3.", 3.0},
+      {".5", 0.5},
+      {"1e3", 1e3},
+      {"1E3", 1e3},
+      {"1d3", 1e3},
+      {"1D-3", 1e-3},
+      {"-2.5e+2", -250},
+      {"Inf", inf},
+      {"-infinity", -inf},
+      {"INFINITY", inf},
+      {"+inf", inf},
+      {"0.1", 0.1},
+      {"4.9e-324", 4.9e-324},
       // Beyond the range of a double: what rounding to nearest gives.
-      {"1e400", inf},   {"-1.5D99999", -inf}, {"1e-400", 0.0},  {"0.0000001e-330", 0.0},
+      {"1e400", inf},
+      {"-1.5D99999", -inf},
+      {"1e-400", 0.0},
+      {"0.0000001e-330", 0.0},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
@@ -165,8 +179,9 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
 
 TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
   clear_fp_flags();
-  RecordReader in("standard input", "1e400 1e-400 4.9e-324 nan -inf 2.2250738585072011e-308 "
-                                    "0.1000000000000000055511151231257827021181583404541015625");
+  RecordReader in("standard input",
+                  "1e400 1e-400 4.9e-324 nan -inf 2.2250738585072011e-308 "
+                  "0.1000000000000000055511151231257827021181583404541015625");
   double values[7];
   in.read(std::span<double>(values));
   EXPECT_EQ(raised_fp_flags(), 0u);
@@ -212,9 +227,9 @@ TEST(FormattedRead, FieldsByColumns) {
       {"# n1  :       1\r\n", 1},
       {"# n2  :  100000", 100000},
       {"# n   : 1234567\n", 234567},  // column 9 lies outside the field
-      {"# n   :  1 2 3\n", 123},       // blanks are ignored
-      {"# n   :       \n", 0},         // an all-blank field is 0
-      {"# n\n", 0},                    // a short record reads as blank-padded
+      {"# n   :  1 2 3\n", 123},      // blanks are ignored
+      {"# n   :       \n", 0},        // an all-blank field is 0
+      {"# n\n", 0},                   // a short record reads as blank-padded
       {"# n   :    -12 trailing text\n", -12},
   };
   for (const auto& c : cases) {

@@ -187,8 +187,8 @@ TEST(Writer, DigitsAgreeWithPrintf) {
     char exponent_text[8];
     std::snprintf(exponent_text, sizeof exponent_text, std::abs(exponent) > 99 ? "%+04d" : "E%+03d",
                   exponent);
-    const std::string want = std::string(v < 0 || std::signbit(v) ? "-" : "") + "0." + mantissa +
-                             exponent_text;
+    const std::string want =
+        std::string(v < 0 || std::signbit(v) ? "-" : "") + "0." + mantissa + exponent_text;
     const std::string format = "(E40." + std::to_string(significant) + ")";
     std::string got = format_records(Format(format), v);
     got.pop_back();
@@ -199,8 +199,8 @@ TEST(Writer, DigitsAgreeWithPrintf) {
 TEST(Writer, RaisesNoFloatingPointFlag) {
   clear_fp_flags();
   const double tiny = 4.9e-324;
-  format_records(Format("(5(1x,F9.3),5(1x,E12.4))"), nan, -nan, inf, tiny, -tiny, nan, inf,
-                 tiny, -0.0, 1e308);
+  format_records(Format("(5(1x,F9.3),5(1x,E12.4))"), nan, -nan, inf, tiny, -tiny, nan, inf, tiny,
+                 -0.0, 1e308);
   EXPECT_EQ(raised_fp_flags(), 0u);
 }
 
