@@ -197,7 +197,8 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
     n = integer_form(item.integer, d.digits, form);
   } else if (const Bits b(item.real); b.nan() || b.infinite()) {
     const std::string_view special = special_form(b, d.width);
-    std::memcpy(form, special.data(), special.size());
+    // A form that does not fit is an empty view without storage: nothing to copy from it.
+    if (!special.empty()) std::memcpy(form, special.data(), special.size());
     n = special.empty() ? width + 1 : special.size();
   } else {
     // to_chars raises the denormal flag on a subnormal; the run's flags are the computation's.

@@ -1,0 +1,42 @@
+// What the fuzz targets share: taking values from the fuzzer's bytes, feeding a reader through a
+// real descriptor in short reads, and failing loudly on a mismatch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace hydrokit::fuzz {
+
+/// The fuzzer's bytes, taken from the front one value at a time; past the end every value is 0.
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+  std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+  std::uint64_t u64();
+  double real();  ///< any double, from eight bytes
+  /// Up to `n` bytes as text.
+  std::string_view text(std::size_t n);
+  /// What is left, as text.
+  std::string_view rest() { return text(size_ - pos_); }
+  bool empty() const { return pos_ >= size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t pos_ = 0;
+};
+
+/// A descriptor from which reads return `text` in pieces whose sizes cycle through `pieces`
+/// (each 1 to 256, 0 meaning the rest), then end of input, so that a reader meets values and
+/// records cut at every place. Returns -1 when the system cannot hold that many pieces.
+int piecewise_descriptor(std::string_view text, std::span<const std::uint8_t> pieces);
+
+/// Reports a finding: writes `what` and aborts, which the fuzzer and the replay both take as a
+/// crash.
+[[noreturn]] void mismatch(const std::string& what);
+
+}  // namespace hydrokit::fuzz

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of the fuzz targets, fuzz/corpus/<target>/, from the examples and the
+golden cases. Run it again when a program or a case is added: python3 fuzz/seed_corpus.py
+
+Seeds of the layer's targets are laid out as each target takes its bytes (see its source)."""
+import hashlib
+import pathlib
+import re
+import struct
+
+root = pathlib.Path(__file__).resolve().parent.parent
+corpus = root / "fuzz" / "corpus"
+
+# The programs: the folder of their golden cases, and whether they read parameter.txt.
+programs = {
+    "yearday": ("calendar", False),
+    "penman": ("penman", False),
+    "monpet": ("monpet", False),
+    "covstat": ("covstat", False),
+    "linfit": ("linfit", True),
+    "movavg": ("movavg", True),
+}
+
+formats = [
+    "(I3.3)", "(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)", "(A,F16.10)",
+    "(A,E16.10)", "(I2,1x,I3,1x,I3,1x,F14.10,1x,F15.10)", "(10(1x,E20.12))", "(A)", "(I5)",
+    "(A,E15.8)", "(A,I7)", "(I6,3F11.3)", "(9x,I6)", "(2(I3,1X),3X)", "(E1000.1000)",
+]
+
+
+def put(target, data):
+    folder = corpus / target
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / hashlib.sha1(data).hexdigest()[:16]).write_bytes(data)
+
+
+def sections(case):
+    """The stdin and parameter.txt sections of a golden case."""
+    found, name = {}, None
+    for line in case.read_bytes().splitlines(keepends=True):
+        m = re.match(rb"--- (\S+)", line)
+        if m and m.group(1) in (b"stdin", b"parameter.txt", b"stdout", b"stderr", b"status"):
+            name = m.group(1).decode()
+            found[name] = b""
+        elif name:
+            found[name] += line
+    return found.get("stdin", b""), found.get("parameter.txt")
+
+
+texts = []
+for program, (folder, parameters) in programs.items():
+    runs = []
+    example = root / "examples" / f"{program}.in"
+    if example.exists():
+        parameter = root / "examples" / f"{program}.parameter.txt"
+        runs.append((example.read_bytes(), parameter.read_bytes() if parameter.exists() else None))
+    for case in sorted((root / folder / "e2e").glob("*.case")):
+        runs.append(sections(case))
+    for stdin, parameter in runs:
+        texts.append(stdin)
+        put(program, (parameter or b"") + b"|" + stdin if parameters else stdin)
+
+for text in texts:
+    # Free-form reads: a script of reads of every kind, the text in pieces of 3 and 7 bytes.
+    put("free_form_reader", bytes([8, 0, 1, 2, 3, 4, 5, 6 + 8 * 3, 7 + 8 * 11, 2, 3, 7]) + text)
+    # Formatted reads: "(9X,I6)" and "(I4,1X,I2)", then skips and reads in turn.
+    put("formatted_reader", bytes([1, 16, 11, 0, 2, 7, 2, 3, 0, 6, 2, 2, 2, 0, 0, 1, 1, 5]) + text)
+
+for text in formats:
+    put("format", bytes([len(text)]) + text.encode() + bytes([12]) + bytes(range(0, 256, 3)))
+
+values = [3.84, 1.1, -0.0, 0.125, 9.9995, 5e-324, 1.7976931348623157e308, -0.04, 2.5, 1e22]
+record = b""
+for kind, (w, d) in [(0, (9, 6)), (1, (15, 8)), (0, (11, 3)), (1, (20, 12)), (2, (3, 3))]:
+    for v in values:
+        record += bytes([kind, w - 1, 0, d - (1 if kind == 1 else 0), 0]) + struct.pack(">d", v)
+put("writer_digits", record)
