@@ -39,7 +39,11 @@ std::vector<Descriptor> fields_met(const hydrokit::io::Format& format, std::size
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hydrokit::fuzz::Bytes bytes(data, size);
   const std::size_t length = bytes.byte();
-  const std::string text(bytes.text(length));
+  // Formats are the programs' own texts: printable characters only.
+  std::string text(bytes.text(length));
+  for (char& c : text) {
+    if (c < ' ' || c > '~') c = static_cast<char>(' ' + static_cast<unsigned char>(c) % 95);
+  }
   std::optional<hydrokit::io::Format> format;
   try {
     format.emplace(text);

@@ -1,19 +1,24 @@
 #include "testing/process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace hydrokit::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 void put_file(const fs::path& path, std::string_view text) {
   std::ofstream file(path, std::ios::binary);
@@ -28,40 +33,111 @@ std::string get_file(const fs::path& path) {
   return text.str();
 }
 
+// In the child: sets up its descriptors and directory and runs the program; never returns.
+[[noreturn]] void start(const std::string& program, const fs::path& root, const fs::path& work,
+                        const RunOptions& options, int pipe_writer) {
+  const auto ok = [](bool done) {
+    if (!done) _exit(126);
+  };
+  ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
+  const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ok(err >= 0 && dup2(err, 2) >= 0);
+  if (options.input_closed) {
+    close(0);
+  } else {
+    const int in = open((root / "stdin").c_str(), O_RDONLY);
+    ok(in >= 0 && dup2(in, 0) >= 0);
+  }
+  switch (options.output) {
+    case Output::file: {
+      const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ok(out >= 0 && dup2(out, 1) >= 0);
+      break;
+    }
+    case Output::full_device: {
+      const int out = open("/dev/full", O_WRONLY);
+      ok(out >= 0 && dup2(out, 1) >= 0);
+      break;
+    }
+    case Output::closed:
+      close(1);
+      break;
+    case Output::pipe_closed:
+    case Output::pipe_first_line:
+      ok(dup2(pipe_writer, 1) >= 0);
+      break;
+  }
+  ok(chdir(work.c_str()) == 0);
+  if (options.directory_removed) ok(rmdir(work.c_str()) == 0);
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// Reads from `fd` up to and including the first newline, or to its end, until `deadline`.
+std::string first_line(int fd, Clock::time_point deadline) {
+  std::string line;
+  char c = 0;
+  while (Clock::now() < deadline) {
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 50) <= 0) continue;
+    if (read(fd, &c, 1) != 1) break;
+    line += c;
+    if (c == '\n') break;
+  }
+  return line;
+}
+
 }  // namespace
 
 RunResult run_program(const std::string& program, std::string_view input,
-                      std::optional<std::string_view> parameter) {
+                      const RunOptions& options) {
   std::string pattern = (fs::temp_directory_path() / "hydrokit-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   const fs::path root = pattern;
   const fs::path work = root / "work";
   fs::create_directory(work);
   put_file(root / "stdin", input);
-  if (parameter) put_file(work / "parameter.txt", *parameter);
+  if (options.parameter) put_file(work / "parameter.txt", *options.parameter);
+
+  int pipe_ends[2] = {-1, -1};
+  const bool piped =
+      options.output == Output::pipe_closed || options.output == Output::pipe_first_line;
+  if (piped && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    const int in = open((root / "stdin").c_str(), O_RDONLY);
-    const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-        chdir(work.c_str()) != 0) {
-      _exit(126);
-    }
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
+  if (child == 0) start(program, root, work, options, pipe_ends[1]);
+
+  RunResult result;
+  if (piped) {
+    close(pipe_ends[1]);
+    if (options.output == Output::pipe_first_line) result.out = first_line(pipe_ends[0], deadline);
+    close(pipe_ends[0]);  // the reader goes
   }
   int wstatus = 0;
-  while (waitpid(child, &wstatus, 0) < 0) {
+  for (;;) {
+    const pid_t done = waitpid(child, &wstatus, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (Clock::now() >= deadline && !result.timed_out) {
+      kill(child, SIGKILL);
+      result.timed_out = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  RunResult result;
-  result.out = get_file(root / "stdout");
+  if (options.output == Output::file) result.out = get_file(root / "stdout");
   result.err = get_file(root / "stderr");
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   fs::remove_all(root);
   return result;
+}
+
+RunResult run_program(const std::string& program, std::string_view input,
+                      std::optional<std::string_view> parameter) {
+  RunOptions options;
+  options.parameter = parameter;
+  return run_program(program, input, options);
 }
 
 std::string program_path(std::string_view name) {

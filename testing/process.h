@@ -11,10 +11,38 @@ struct RunResult {
   std::string out;  ///< standard output
   std::string err;  ///< standard error
   int status = 0;   ///< exit status, or 128 + the signal that ended the program
+  bool timed_out = false;  ///< the program ran past its time and was killed
 };
 
-/// Runs `program` with `input` on standard input, in a fresh working directory that holds
-/// parameter.txt with `parameter` when given (and none otherwise); removes the directory after.
+/// Where the program's standard output goes.
+enum class Output {
+  file,             ///< a file, read back into RunResult::out
+  full_device,      ///< /dev/full: every write fails for want of space
+  closed,           ///< no standard output at all
+  pipe_closed,      ///< a pipe whose reader has already gone
+  pipe_first_line,  ///< a pipe whose reader takes one line (into out) and goes, as `| head -1`
+};
+
+/// How a program is run, beyond its input.
+struct RunOptions {
+  /// parameter.txt of the working directory, when given (none otherwise).
+  std::optional<std::string_view> parameter = std::nullopt;
+  Output output = Output::file;
+  bool input_closed = false;  ///< no standard input at all (the input text is then unused)
+  /// A working directory that is gone by the time the program starts, so that parameter.txt can
+  /// be neither opened nor created there (for root too, whom permission bits do not stop).
+  bool directory_removed = false;
+  bool sigpipe_ignored = false;  ///< the program starts with SIGPIPE ignored, as some shells do
+  int timeout_seconds = 120;     ///< then the program is killed and timed_out set
+};
+
+/// Runs `program` with `input` on standard input, in a fresh working directory, as `options`
+/// say; removes the directory after.
+RunResult run_program(const std::string& program, std::string_view input,
+                      const RunOptions& options);
+
+/// Runs `program` with `input` on standard input and its output in a file, in a fresh working
+/// directory that holds parameter.txt with `parameter` when given (and none otherwise).
 RunResult run_program(const std::string& program, std::string_view input,
                       std::optional<std::string_view> parameter = std::nullopt);
 
