@@ -46,6 +46,14 @@ void ManyWindowsAllCores(benchmark::State& state) {
       [](const auto& x, std::size_t w, auto& z) { hydrokit::movavg::running_mean(x, w, z, 0); });
 }
 
+// Window of 100 years on 1, 2, 4, ... threads: how the work scales with cores.
+void ManyWindowsThreads(benchmark::State& state) {
+  const auto threads = static_cast<unsigned>(state.range(1));
+  run(state, [threads](const auto& x, std::size_t w, auto& z) {
+    hydrokit::movavg::running_mean(x, w, z, threads);
+  });
+}
+
 }  // namespace
 
 // The argument is the window in years of 365 values.
@@ -55,5 +63,9 @@ BENCHMARK(ManyWindowsAllCores)
     ->Arg(1)
     ->Arg(30)
     ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ManyWindowsThreads)
+    ->ArgsProduct({{100}, {1, 2, 4, 8, 16}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
