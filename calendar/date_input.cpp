@@ -6,14 +6,14 @@
 
 namespace hydrokit::calendar {
 
-void require_doy_defined(const io::RecordReader& input, std::size_t year_item,
-                         std::int32_t year, std::int32_t month, std::int32_t day) {
+void require_doy_defined(const io::RecordReader& input, std::size_t year_item, std::int32_t year,
+                         std::int32_t month, std::int32_t day) {
   if (doy_defined(year, month, day)) return;
   if (month < 1 || month > 13) {
     input.reject(year_item + 1, "month " + std::to_string(month) + " is outside 1 to 13");
   }
-  input.reject(year_item + 2, "day " + std::to_string(day) +
-                                  " takes the day of the year past 2147483647");
+  input.reject(year_item + 2,
+               "day " + std::to_string(day) + " takes the day of the year past 2147483647");
 }
 
 }  // namespace hydrokit::calendar

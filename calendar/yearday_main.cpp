@@ -1,3 +1,5 @@
 #include "calendar/yearday.h"
 
-int main() { return hydrokit::io::main("yearday", hydrokit::calendar::yearday); }
+int main() {
+  return hydrokit::io::main("yearday", hydrokit::calendar::yearday);
+}

@@ -12,8 +12,8 @@ namespace hydrokit::io {
 
 /// What one run of a program reads and writes.
 struct Session {
-  RecordReader& input;    ///< standard input
-  RecordWriter& output;   ///< standard output
+  RecordReader& input;   ///< standard input
+  RecordWriter& output;  ///< standard output
   std::filesystem::path parameter_path = "parameter.txt";
 
   /// Opens the parameter file for reading, creating it empty when it is absent (so the read that

@@ -30,8 +30,7 @@ class RecordReader {
   /// Reads `fd`, named `name` in messages ("standard input"). When `flush_first` is given, it is
   /// flushed before the reader waits for more input, so a pipeline sees each line when complete.
   /// With `owns_fd` the reader closes `fd` when destroyed.
-  RecordReader(std::string name, int fd, RecordWriter* flush_first = nullptr,
-               bool owns_fd = false);
+  RecordReader(std::string name, int fd, RecordWriter* flush_first = nullptr, bool owns_fd = false);
   /// Reads `text`, which must outlive the reader.
   RecordReader(std::string name, std::string_view text);
   RecordReader(RecordReader&&) noexcept;
@@ -71,7 +70,7 @@ class RecordReader {
   void read_item(double& value);
   void end_read();
   std::string_view next_token(std::string_view expected);
-  bool fill(std::size_t keep);
+  bool fill(bool keep);
   [[noreturn]] void fail(std::int64_t line, std::string_view expected,
                          std::string_view found) const;
   [[noreturn]] void fail_end(std::string_view expected) const;
@@ -84,9 +83,9 @@ class RecordReader {
   std::size_t capacity_ = 0;
   const char* begin_ = nullptr;  // the buffered bytes not yet consumed
   const char* end_ = nullptr;
-  bool exhausted_ = false;       // no more bytes will come
-  std::int64_t line_ = 1;        // line of the byte at begin_
-  bool used_record_ = false;     // the current read has consumed part of the record at begin_
+  bool exhausted_ = false;    // no more bytes will come
+  std::int64_t line_ = 1;     // line of the byte at begin_
+  bool used_record_ = false;  // the current read has consumed part of the record at begin_
   std::vector<std::int64_t> item_lines_;
   std::string scratch_;
 };

@@ -33,9 +33,12 @@ std::map<std::string, Section> parse_case(std::istream& in) {
       header >> name;
       current = &sections[name];
       while (header >> option) {
-        if (option == "noeol") current->noeol = true;
-        else if (option == "crlf") current->crlf = true;
-        else throw std::runtime_error("unknown option " + option);
+        if (option == "noeol")
+          current->noeol = true;
+        else if (option == "crlf")
+          current->crlf = true;
+        else
+          throw std::runtime_error("unknown option " + option);
       }
     } else if (current != nullptr) {
       current->text += line;
@@ -58,8 +61,9 @@ std::string text_of(const std::map<std::string, Section>& sections, const std::s
 
 bool same(const char* what, const std::string& expected, const std::string& actual) {
   if (expected == actual) return true;
-  std::cerr << what << " differs\n--- expected\n" << expected << "--- actual\n" << actual
-            << "---\n";
+  std::cerr << what << " differs\n--- expected\n"
+            << expected << "--- actual\n"
+            << actual << "---\n";
   return false;
 }
 
@@ -78,7 +82,8 @@ int main(int argc, char** argv) {
   const auto sections = parse_case(file);
   std::optional<std::string> parameter;
   if (sections.count("parameter.txt")) parameter = text_of(sections, "parameter.txt");
-  const auto result = hydrokit::testing::run_program(argv[1], text_of(sections, "stdin"), parameter);
+  const auto result =
+      hydrokit::testing::run_program(argv[1], text_of(sections, "stdin"), parameter);
 
   const std::string status_text = text_of(sections, "status");
   const int status = status_text.empty() ? 0 : std::stoi(status_text);

@@ -46,8 +46,8 @@ RunResult run_program(const std::string& program, std::string_view input,
     const int in = open((root / "stdin").c_str(), O_RDONLY);
     const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 ||
-        dup2(err, 2) < 0 || chdir(work.c_str()) != 0) {
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+        chdir(work.c_str()) != 0) {
       _exit(126);
     }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

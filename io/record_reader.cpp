@@ -1,0 +1,378 @@
+#include "io/record_reader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "io/record_writer.h"
+
+namespace hydrokit::io {
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 17;
+// A single value may be longer than the buffer (a real with many digits); past this it is
+// rejected rather than held.
+constexpr std::size_t max_token = std::size_t{1} << 24;
+
+// Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
+constexpr std::array<bool, 256> separators = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char c : {' ', '\t', ',', '\r', '\n', '\v', '\f'}) table[c] = true;
+  return table;
+}();
+
+bool is_separator(char c) {
+  return separators[static_cast<unsigned char>(c)];
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_blank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(),
+                                                  [](char a, char b) { return lower(a) == b; });
+}
+
+enum class Parsed { ok, malformed, out_of_range };
+
+// An optional sign and digits, within 32 bits.
+Parsed parse_integer(std::string_view text, std::int32_t& value) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  if (i == text.size()) return Parsed::malformed;
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  std::uint64_t magnitude = 0;
+  bool too_large = false;
+  for (; i < text.size(); ++i) {
+    if (!is_digit(text[i])) return Parsed::malformed;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (magnitude > limit) {
+      too_large = true;
+      magnitude = limit;
+    }
+  }
+  if (too_large) return Parsed::out_of_range;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return Parsed::ok;
+}
+
+// Where the first significant digit of a decimal number stands relative to the point, plus its
+// exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
+// which lie hundreds of decades apart.
+std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
+  std::int64_t position = 0;
+  bool seen_point = false, seen_digit = false;
+  for (const char c : mantissa) {
+    if (c == '.') {
+      seen_point = true;
+    } else if (!seen_digit && c == '0') {
+      if (seen_point) --position;
+    } else if (is_digit(c)) {
+      if (!seen_digit && seen_point) ++position;  // first significant digit after the point
+      seen_digit = true;
+      if (!seen_point) ++position;
+    }
+  }
+  std::int64_t e = 0;
+  std::size_t i = 0;
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) i = 1;
+  for (; i < exponent.size(); ++i)
+    e = std::min<std::int64_t>(e * 10 + (exponent[i] - '0'), 1 << 30);
+  return position + (negative ? -e : e);
+}
+
+// An optional sign, then digits with an optional point and an optional exponent (E or D, either
+// case, then an optionally signed integer); or NaN, Inf or Infinity in any case.
+Parsed parse_real(std::string_view text, double& value, std::string& scratch) {
+  std::string_view body = text;
+  const bool negative = !body.empty() && body[0] == '-';
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (equals_ignoring_case(body, "nan") || equals_ignoring_case(body, "inf") ||
+      equals_ignoring_case(body, "infinity")) {
+    const bool nan = lower(body[0]) == 'n';
+    value =
+        nan ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    if (negative) value = -value;
+    return Parsed::ok;
+  }
+  std::size_t i = 0, digits = 0;
+  while (i < body.size() && is_digit(body[i])) ++i, ++digits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && is_digit(body[i])) ++i, ++digits;
+  }
+  if (digits == 0) return Parsed::malformed;
+  const std::size_t mantissa_end = i;
+  bool d_exponent = false;
+  if (i < body.size()) {
+    const char e = lower(body[i]);
+    if (e != 'e' && e != 'd') return Parsed::malformed;
+    d_exponent = e == 'd';
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    if (i == body.size()) return Parsed::malformed;
+    while (i < body.size() && is_digit(body[i])) ++i;
+    if (i != body.size()) return Parsed::malformed;
+  }
+  // from_chars takes neither a leading '+' nor a D exponent.
+  std::string_view number = negative ? text : body;
+  if (d_exponent) {
+    scratch.assign(number);
+    scratch[number.size() - (body.size() - mantissa_end)] = 'e';
+    number = scratch;
+  }
+  double parsed = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
+                                      std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: what IEEE rounding gives, an infinity or a zero.
+    const std::string_view exponent =
+        mantissa_end < body.size() ? body.substr(mantissa_end + 1) : std::string_view();
+    parsed = decimal_magnitude(body.substr(0, mantissa_end), exponent) > 0
+                 ? std::numeric_limits<double>::infinity()
+                 : 0.0;
+    if (negative) parsed = -parsed;
+  } else if (result.ec != std::errc() || result.ptr != number.data() + number.size()) {
+    return Parsed::malformed;
+  }
+  value = parsed;
+  return Parsed::ok;
+}
+
+// The offending text as a message shows it: quoted, on one line, cut short when long.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t shown = 40;
+  std::string out = "\"";
+  for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  if (text.size() > shown) out += "...";
+  return out + "\"";
+}
+
+}  // namespace
+
+RecordReader::RecordReader(std::string name, int fd, RecordWriter* flush_first, bool owns_fd)
+    : name_(std::move(name)),
+      fd_(fd),
+      owns_fd_(owns_fd),
+      flush_first_(flush_first),
+      storage_(new char[buffer_size]),
+      capacity_(buffer_size),
+      begin_(storage_.get()),
+      end_(storage_.get()) {}
+
+RecordReader::RecordReader(std::string name, std::string_view text)
+    : name_(std::move(name)),
+      begin_(text.data()),
+      end_(text.data() + text.size()),
+      exhausted_(true) {}
+
+RecordReader::RecordReader(RecordReader&& other) noexcept
+    : name_(std::move(other.name_)),
+      fd_(std::exchange(other.fd_, -1)),
+      owns_fd_(std::exchange(other.owns_fd_, false)),
+      flush_first_(other.flush_first_),
+      storage_(std::move(other.storage_)),
+      capacity_(other.capacity_),
+      begin_(other.begin_),
+      end_(other.end_),
+      exhausted_(other.exhausted_),
+      line_(other.line_),
+      item_lines_(std::move(other.item_lines_)) {}
+
+RecordReader::~RecordReader() {
+  if (owns_fd_) ::close(fd_);
+}
+
+bool RecordReader::fill(bool keep) {
+  if (exhausted_) return false;
+  std::size_t kept = keep ? static_cast<std::size_t>(end_ - begin_) : 0;
+  if (kept == capacity_) {
+    if (capacity_ >= max_token) {
+      fail(line_, "a value of at most 16777216 characters", std::string_view(begin_, kept));
+    }
+    std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
+    std::memcpy(larger.get(), begin_, kept);
+    storage_ = std::move(larger);
+    capacity_ *= 2;
+  } else if (kept > 0 && begin_ != storage_.get()) {
+    std::memmove(storage_.get(), begin_, kept);
+  }
+  begin_ = storage_.get();
+  end_ = begin_ + kept;
+  // Whoever reads the output sees every complete line before this program waits for input.
+  if (flush_first_ != nullptr && flush_first_->pending()) flush_first_->flush();
+  for (;;) {
+    const ssize_t got = ::read(fd_, storage_.get() + kept, capacity_ - kept);
+    if (got > 0) {
+      end_ += got;
+      return true;
+    }
+    if (got == 0) break;
+    if (errno != EINTR) {
+      throw InputError(name_ + ": cannot read: " + std::strerror(errno));
+    }
+  }
+  exhausted_ = true;
+  return false;
+}
+
+std::string_view RecordReader::next_token(std::string_view expected) {
+  for (;;) {
+    while (begin_ < end_ && is_separator(*begin_)) {
+      if (*begin_ == '\n') ++line_;
+      ++begin_;
+    }
+    if (begin_ < end_) break;
+    if (!fill(false)) fail_end(expected);
+  }
+  std::size_t n = 0;
+  for (;;) {
+    while (begin_ + n < end_ && !is_separator(begin_[n])) ++n;
+    if (begin_ + n < end_ || !fill(true)) break;
+  }
+  const std::string_view token(begin_, n);
+  begin_ += n;
+  return token;
+}
+
+void RecordReader::read_item(std::int32_t& value) {
+  const std::string_view token = next_token("an integer");
+  item_lines_.push_back(line_);
+  switch (parse_integer(token, value)) {
+    case Parsed::ok:
+      return;
+    case Parsed::malformed:
+      fail(line_, "an integer", token);
+    case Parsed::out_of_range:
+      fail(line_, "an integer from -2147483648 to 2147483647", token);
+  }
+}
+
+void RecordReader::read_item(double& value) {
+  const std::string_view token = next_token("a real number");
+  item_lines_.push_back(line_);
+  if (parse_real(token, value, scratch_) != Parsed::ok) fail(line_, "a real number", token);
+}
+
+void RecordReader::read(std::span<double> values) {
+  item_lines_.clear();
+  for (double& v : values) read_item(v);
+  end_read();
+}
+
+void RecordReader::end_read() {
+  // A read without items still uses one record, which must exist.
+  if (item_lines_.empty() && begin_ == end_ && !fill(false)) fail_end("a record");
+  for (;;) {
+    const void* newline = std::memchr(begin_, '\n', static_cast<std::size_t>(end_ - begin_));
+    if (newline != nullptr) {
+      begin_ = static_cast<const char*>(newline) + 1;
+      ++line_;
+      return;
+    }
+    begin_ = end_;
+    if (!fill(false)) return;
+  }
+}
+
+void RecordReader::read(const Format& format, std::span<std::int32_t* const> items) {
+  item_lines_.clear();
+  // The columns the format covers; the rest of the record is passed over.
+  std::size_t columns = 0;
+  for (const Descriptor& d : format.descriptors()) {
+    if (d.kind != Descriptor::Kind::skip && d.kind != Descriptor::Kind::integer) {
+      throw std::logic_error("formatted reads take X and I descriptors only");
+    }
+    columns += static_cast<std::size_t>(d.width);
+  }
+  if (begin_ == end_ && !fill(false)) fail_end("a record");
+  const std::int64_t line = line_;
+  scratch_.clear();
+  for (;;) {
+    const char* stop = std::find(begin_, end_, '\n');
+    // One column more than the format covers tells a record's own CR from one beyond them.
+    const std::size_t take =
+        std::min(static_cast<std::size_t>(stop - begin_), columns + 1 - scratch_.size());
+    scratch_.append(begin_, take);
+    if (stop != end_) {
+      begin_ = stop + 1;
+      ++line_;
+      break;
+    }
+    begin_ = end_;
+    if (!fill(false)) break;
+  }
+  if (scratch_.size() > columns) scratch_.resize(columns);
+  if (!scratch_.empty() && scratch_.back() == '\r') scratch_.pop_back();
+  scratch_.resize(columns, ' ');  // a short record reads as if padded with blanks
+
+  std::size_t column = 0, item = 0;
+  for (const Descriptor& d : format.descriptors()) {
+    const std::string_view field(scratch_.data() + column, static_cast<std::size_t>(d.width));
+    column += static_cast<std::size_t>(d.width);
+    if (d.kind == Descriptor::Kind::skip) continue;
+    if (item == items.size()) break;
+    std::string digits;
+    for (const char c : field) {
+      if (!is_blank(c)) digits += c;
+    }
+    std::int32_t value = 0;
+    item_lines_.push_back(line);
+    if (!digits.empty() && parse_integer(digits, value) != Parsed::ok) {
+      const std::string where = "an integer in columns " +
+                                std::to_string(column - field.size() + 1) + "-" +
+                                std::to_string(column);
+      fail(line, where, field);
+    }
+    *items[item++] = value;
+  }
+  if (item != items.size()) throw std::logic_error("more items than the format reads");
+}
+
+void RecordReader::reject(std::size_t k, std::string_view problem) const {
+  throw InputError(name_ + ", line " + std::to_string(item_lines_.at(k)) + ": " +
+                   std::string(problem));
+}
+
+void RecordReader::fail(std::int64_t line, std::string_view expected,
+                        std::string_view found) const {
+  throw InputError(name_ + ", line " + std::to_string(line) + ": expected " +
+                   std::string(expected) + ", found " + quoted(found));
+}
+
+void RecordReader::fail_end(std::string_view expected) const {
+  throw InputError(name_ + ", line " + std::to_string(line_) + ": expected " +
+                   std::string(expected) + ", found end of input");
+}
+
+}  // namespace hydrokit::io
