@@ -46,7 +46,8 @@ double s(const std::int32_t& j, const double& albedo, const double& phi, const d
 
 /// Evapotranspiration of the day (year, month, day) at a site of albedo, latitude phi and wind
 /// measurement height z, for T, RH, sunshine n and wind u; mm/day. The ordinal day comes from
-/// calendar::doy().
+/// calendar::doy() (0 for a date it does not define). Gives exactly the bits of the composition
+/// of the functions above, though it evaluates each shared block only once.
 double et(const double& albedo, const double& phi, const double& z, const std::int32_t& year,
           const std::int32_t& month, const std::int32_t& day, const double& t, const double& rh,
           const double& n, const double& u);
