@@ -20,12 +20,15 @@ class Pipeline {
     if (pipe(in) != 0 || pipe(out) != 0) return;
     child_ = fork();
     if (child_ == 0) {
+      signal(SIGPIPE, SIG_DFL);
       dup2(in[0], 0);
       dup2(out[1], 1);
       for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
+    // A program that dies early must fail the test, not end it by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     close(in[0]);
     close(out[1]);
     to_ = in[1];
