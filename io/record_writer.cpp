@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "io/fp_flags.h"
+
 namespace hydrokit::io {
 namespace {
 
@@ -20,6 +22,7 @@ struct Bits {
   bool nan() const { return (bits & ~sign) > inf_bits; }
   bool infinite() const { return (bits & ~sign) == inf_bits; }
   bool zero() const { return (bits & ~sign) == 0; }
+  bool subnormal() const { return !zero() && (bits & inf_bits) == 0; }
 
   static constexpr std::uint64_t sign = std::uint64_t{1} << 63;
   static constexpr std::uint64_t inf_bits = std::uint64_t{0x7ff} << 52;
@@ -196,10 +199,13 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
     const std::string_view special = special_form(b, d.width);
     std::memcpy(form, special.data(), special.size());
     n = special.empty() ? width + 1 : special.size();
-  } else if (d.kind == Descriptor::Kind::fixed) {
-    n = drop_leading_zero(form, fixed_form(item.real, d.digits, form), width);
   } else {
-    n = drop_leading_zero(form, exponent_form(item.real, d.digits, form), width);
+    // to_chars raises the denormal flag on a subnormal; the run's flags are the computation's.
+    const unsigned flags = b.subnormal() ? raised_fp_flags() : 0;
+    n = d.kind == Descriptor::Kind::fixed ? fixed_form(item.real, d.digits, form)
+                                          : exponent_form(item.real, d.digits, form);
+    n = drop_leading_zero(form, n, width);
+    if (b.subnormal()) restore_fp_flags(flags);
   }
   char* field = reserve(width);
   if (n > width) {
