@@ -33,13 +33,13 @@ std::vector<Day> weather(std::size_t count) {
   std::int32_t year = 1990, month = 1, day = 1, j = 1;
   for (std::size_t i = 0; i < count; ++i) {
     const double season = std::cos(2 * 3.141592653589793 * (j - 200) / 365.25);
-    Day d{year, month, day, 0, 0, 0, 0, 0};
-    d.t = 9.5 + 8 * season + 3 * noise(random);
-    d.rh = std::fmin(100, 78 - 10 * season + 8 * noise(random));
-    d.sunshine = std::fmax(0, (4.5 + 3.5 * season) * (0.2 + 1.6 * unit(random)));
-    d.wind = std::fmax(0.1, 3.5 + 1.5 * noise(random));
-    d.precipitation = unit(random) < 0.4 ? -4.0 * std::log(unit(random) + 1e-9) : 0.0;
-    days.push_back(d);
+    Day today{year, month, day, 0, 0, 0, 0, 0};
+    today.t = 9.5 + 8 * season + 3 * noise(random);
+    today.rh = std::fmin(100, 78 - 10 * season + 8 * noise(random));
+    today.sunshine = std::fmax(0, (4.5 + 3.5 * season) * (0.2 + 1.6 * unit(random)));
+    today.wind = std::fmax(0.1, 3.5 + 1.5 * noise(random));
+    today.precipitation = unit(random) < 0.4 ? -4.0 * std::log(unit(random) + 1e-9) : 0.0;
+    days.push_back(today);
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     ++j;
     if (++day > month_length[month - 1] + (month == 2 && leap ? 1 : 0)) {
@@ -57,10 +57,10 @@ std::vector<Day> weather(std::size_t count) {
 std::string penman_input(std::size_t count) {
   std::string text = "0.23 1.0 52.1 2.0 " + std::to_string(count) + "\n";
   char record[96];
-  for (const Day& d : weather(count)) {
+  for (const Day& day : weather(count)) {
     const int n =
-        std::snprintf(record, sizeof record, "%d %d %d %.1f %.0f %.1f %.1f %.1f\n", d.year, d.month,
-                      d.day, d.t, d.rh, d.sunshine, d.wind, d.precipitation);
+        std::snprintf(record, sizeof record, "%d %d %d %.1f %.0f %.1f %.1f %.1f\n", day.year,
+                      day.month, day.day, day.t, day.rh, day.sunshine, day.wind, day.precipitation);
     text.append(record, static_cast<std::size_t>(n));
   }
   return text;
@@ -70,9 +70,9 @@ void BM_Et(benchmark::State& state) {
   const std::vector<Day> days = weather(4096);
   std::size_t i = 0;
   for (auto _ : state) {
-    const Day& d = days[i++ & 4095];
+    const Day& day = days[i++ & 4095];
     benchmark::DoNotOptimize(
-        et(0.23, 52.1, 2.0, d.year, d.month, d.day, d.t, d.rh, d.sunshine, d.wind));
+        et(0.23, 52.1, 2.0, day.year, day.month, day.day, day.t, day.rh, day.sunshine, day.wind));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
