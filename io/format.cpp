@@ -88,7 +88,7 @@ class Parser {
         return;
       default:
         --pos_;
-        fail("an edit descriptor (A, I, F, E, X) or a group");
+        fail("expected an edit descriptor (A, I, F, E, X) or a group");
     }
     for (int k = 0; k < count; ++k) push(d);
   }

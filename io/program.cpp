@@ -39,6 +39,7 @@ void write_all(int fd, std::string_view text) {
 
 RecordReader Session::open_parameters() const {
   const std::string name = parameter_path.string();
+  if (parameter_text) return RecordReader(name, *parameter_text);
   // Opened without a status: an absent file is created empty and kept.
   int fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,12 @@ struct Session {
   RecordReader& input;   ///< standard input
   RecordWriter& output;  ///< standard output
   std::filesystem::path parameter_path = "parameter.txt";
+  /// When set, the parameter file's content, read in place of the file (tests, fuzzing).
+  std::optional<std::string_view> parameter_text = std::nullopt;
 
   /// Opens the parameter file for reading, creating it empty when it is absent (so the read that
-  /// follows fails at end of input). Closing, by destroying the reader, keeps the file.
+  /// follows fails at end of input). Closing, by destroying the reader, keeps the file. With
+  /// parameter_text set, reads that instead, named as the file.
   /// Throws InputError when it can be neither opened nor created.
   RecordReader open_parameters() const;
 };

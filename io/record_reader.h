@@ -1,6 +1,7 @@
 // Reads of records (lines of text): free-form lists of numbers, record skips and formatted reads.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,7 +42,7 @@ class RecordReader {
   /// blanks, tabs, commas and record ends, and the read takes as many records as its items
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
-  void read(T&... items) {
+  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
     item_lines_.clear();
     (read_item(items), ...);
     end_read();

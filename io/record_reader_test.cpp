@@ -1,1 +1,276 @@
+#include "io/record_reader.h"
+
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "io/fp_flags.h"
+
+namespace hydrokit::io {
+namespace {
+
+std::string error_of(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const InputError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(FreeFormRead, SeparatorsAndRecordEnds) {
+  struct Case {
+    const char* text;
+  } cases[] = {
+      {"1 2 3\n"},         {"1,2,3\n"},       {"1\t2\t3"}, {"1\r\n2\r\n3\r\n"},
+      {"  1 ,  2 ,3  \n"}, {"1\n\n\n2\n3\n"}, {"1,,2,,3"}, {"\n \t\n1 2 3 4 5\n"},
+  };
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.text);
+    std::int32_t a = 0, b = 0, d = 0;
+    in.read(a, b, d);
+    EXPECT_EQ(a * 100 + b * 10 + d, 123) << c.text;
+  }
+}
+
+TEST(FreeFormRead, DiscardsTheRestOfTheLastRecordAndSkipsRecords) {
+  RecordReader in("standard input", "1 2 ignored\n3\n4 5\nskipped line\n6 7\n8");
+  std::int32_t a = 0, b = 0, c = 0;
+  double x = 0;
+  in.read(a);
+  EXPECT_EQ(a, 1);
+  in.read(b, x);  // spreads over two records, then drops "5"
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(x, 4.0);
+  in.read();  // one record skipped, whatever it holds
+  in.read(c);
+  EXPECT_EQ(c, 6);
+  in.read(a);  // a last line without a newline
+  EXPECT_EQ(a, 8);
+  EXPECT_EQ(error_of([&] { in.read(); }),
+            "standard input, line 6: expected a record, found end of input");
+}
+
+TEST(FreeFormRead, ReadsSpansOfReals) {
+  RecordReader in("standard input", "1 2\n3 4 5 6\nskipped\n7\n");
+  double values[3];
+  in.read(std::span<double>(values));
+  EXPECT_EQ(values[2], 3.0);
+  in.read(std::span<double>());  // no items: one record skipped
+  in.read(std::span<double>(values, 1));
+  EXPECT_EQ(values[0], 7.0);
+}
+
+TEST(FreeFormRead, Integers) {
+  struct Case {
+    const char* text;
+    std::int32_t value;
+  } cases[] = {{"0", 0},
+               {"-17", -17},
+               {"+5", 5},
+               {"000000000000000000007", 7},
+               {"2147483647", 2147483647},
+               {"-2147483648", std::numeric_limits<std::int32_t>::min()}};
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.text);
+    std::int32_t v = 99;
+    in.read(v);
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+}
+
+TEST(FreeFormRead, Reals) {
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1.5", 1.5},
+      {"-2", -2.0},
+      {"+3.", 3.0},
+      {".5", 0.5},
+      {"1e3", 1e3},
+      {"1E3", 1e3},
+      {"1d3", 1e3},
+      {"1D-3", 1e-3},
+      {"-2.5e+2", -250},
+      {"Inf", inf},
+      {"-infinity", -inf},
+      {"INFINITY", inf},
+      {"+inf", inf},
+      {"0.1", 0.1},
+      {"4.9e-324", 4.9e-324},
+      // Beyond the range of a double: what rounding to nearest gives.
+      {"1e400", inf},
+      {"-1.5D99999", -inf},
+      {"1e-400", 0.0},
+      {"0.0000001e-330", 0.0},
+  };
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.text);
+    double v = 99;
+    in.read(v);
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  for (const char* text : {"nan", "NaN", "-NAN", "+nan"}) {
+    RecordReader in("standard input", text);
+    double v = 0;
+    in.read(v);
+    EXPECT_TRUE(std::isnan(v)) << text;
+  }
+}
+
+TEST(FreeFormRead, RejectsWhatIsNotOfTheItemsType) {
+  struct Case {
+    const char* text;
+    bool integer;
+    const char* message;
+  } cases[] = {
+      {"12.x", false, "line 1: expected a real number, found \"12.x\""},
+      {"1 2\n3.0", true, "line 2: expected an integer, found \"3.0\""},
+      {"2147483648", true,
+       "line 1: expected an integer from -2147483648 to 2147483647, found \"2147483648\""},
+      {"-2147483649", true,
+       "line 1: expected an integer from -2147483648 to 2147483647, found \"-2147483649\""},
+      {"1e", false, "line 1: expected a real number, found \"1e\""},
+      {"e5", false, "line 1: expected a real number, found \"e5\""},
+      {".", false, "line 1: expected a real number, found \".\""},
+      {"-", true, "line 1: expected an integer, found \"-\""},
+      {"1.2.3", false, "line 1: expected a real number, found \"1.2.3\""},
+      {"0x10", false, "line 1: expected a real number, found \"0x10\""},
+      {"nan(1)", false, "line 1: expected a real number, found \"nan(1)\""},
+      {"1/2", false, "line 1: expected a real number, found \"1/2\""},
+      {"\n\n  \xff\x01\"\\", false, "line 3: expected a real number, found \"\\xff\\x01\\\"\\\\\""},
+      {"123456789012345678901234567890123456789012345678901234567890x", false,
+       "line 1: expected a real number, found \"1234567890123456789012345678901234567890...\""},
+      {"", true, "line 1: expected an integer, found end of input"},
+      {"1 2\n", true, "line 2: expected an integer, found end of input"},
+  };
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.text);
+    const std::string message = error_of([&] {
+      std::int32_t i = 0;
+      double x = 0;
+      for (int k = 0; k < 3; ++k) c.integer ? in.read(i) : in.read(x);
+    });
+    EXPECT_EQ(message, std::string("standard input, ") + c.message) << c.text;
+  }
+}
+
+TEST(FreeFormRead, NulBytesAreText) {
+  const std::string text("1 2\0 3\n", 7);
+  RecordReader in("standard input", text);
+  std::int32_t a = 0, b = 0;
+  EXPECT_EQ(error_of([&] { in.read(a, b); }),
+            "standard input, line 1: expected an integer, found \"2\\x00\"");
+}
+
+TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
+  RecordReader in("standard input", "1999\n14\n3\n");
+  std::int32_t year = 0, month = 0, day = 0;
+  in.read(year, month, day);
+  EXPECT_EQ(in.item_line(2), 3);
+  EXPECT_EQ(error_of([&] { in.reject(1, "month 14 is outside 1 to 13"); }),
+            "standard input, line 2: month 14 is outside 1 to 13");
+}
+
+TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
+  clear_fp_flags();
+  RecordReader in("standard input",
+                  "1e400 1e-400 4.9e-324 nan -inf 2.2250738585072011e-308 "
+                  "0.1000000000000000055511151231257827021181583404541015625");
+  double values[7];
+  in.read(std::span<double>(values));
+  EXPECT_EQ(raised_fp_flags(), 0u);
+}
+
+// Through a file descriptor, so the reader refills its buffer: values and records cut at every
+// boundary, and one value longer than the whole buffer.
+TEST(FreeFormRead, ReadsAcrossBufferRefills) {
+  std::string text;
+  std::int64_t expected = 0;
+  for (int i = 1; i <= 100000; ++i) {
+    text += std::to_string(i) + std::string(static_cast<std::size_t>(i % 13 + 1), ' ') + "99 x\n";
+    expected += i;
+  }
+  text += std::string(300000, '0') + "1.25 4\n";
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  RecordReader in("standard input", fileno(file));
+  std::int64_t sum = 0;
+  for (int i = 1; i <= 100000; ++i) {
+    std::int32_t v = 0;
+    in.read(v);
+    sum += v;
+  }
+  EXPECT_EQ(sum, expected);
+  double big = 0;
+  in.read(big);
+  EXPECT_EQ(big, 1.25);
+  EXPECT_EQ(error_of([&] { in.read(); }),
+            "standard input, line 100002: expected a record, found end of input");
+  std::fclose(file);
+}
+
+TEST(FormattedRead, FieldsByColumns) {
+  const Format header("(9x,I6)");
+  struct Case {
+    const char* record;
+    std::int32_t value;
+  } cases[] = {
+      {"# n   :     400\n", 400},
+      {"# n1  :       1\r\n", 1},
+      {"# n2  :  100000", 100000},
+      {"# n   : 1234567\n", 234567},  // column 9 lies outside the field
+      {"# n   :  1 2 3\n", 123},      // blanks are ignored
+      {"# n   :       \n", 0},        // an all-blank field is 0
+      {"# n\n", 0},                   // a short record reads as blank-padded
+      {"# n   :    -12 trailing text\n", -12},
+  };
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.record);
+    std::int32_t v = 99;
+    std::int32_t* items[] = {&v};
+    in.read(header, items);
+    EXPECT_EQ(v, c.value) << c.record;
+  }
+}
+
+TEST(FormattedRead, ReadsOneRecordEach) {
+  RecordReader in("standard input", "abcdefghi     7 rest\nabcdefghi    -8\n");
+  const Format header("(9x,I6)");
+  std::int32_t a = 0, b = 0;
+  std::int32_t* first[] = {&a};
+  std::int32_t* second[] = {&b};
+  in.read(header, first);
+  in.read(header, second);
+  EXPECT_EQ(a + b, -1);
+}
+
+TEST(FormattedRead, Failures) {
+  const Format header("(9x,I6)");
+  struct Case {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"# n   :     12a\n",
+       "standard input, line 1: expected an integer in columns 10-15, found \"   12a\""},
+      {"# n   :    +-12\n",
+       "standard input, line 1: expected an integer in columns 10-15, found \"  +-12\""},
+      {"", "standard input, line 1: expected a record, found end of input"},
+  };
+  for (const auto& c : cases) {
+    RecordReader in("standard input", c.text);
+    std::int32_t v = 0;
+    std::int32_t* items[] = {&v};
+    EXPECT_EQ(error_of([&] { in.read(header, items); }), c.message) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace hydrokit::io

@@ -1,6 +1,7 @@
 // Runs one golden case: hydrokit_case_runner PROGRAM FILE.case
 //
-// A case file holds free text, then sections that each begin with a line "--- NAME [OPTIONS]":
+// A case file holds free text, then sections that each begin with a line "--- NAME [OPTIONS]"
+// naming one of these (any other line, "--- Average ---" say, is text of the section):
 //   stdin, parameter.txt   what the program is given (no parameter.txt section: no such file)
 //   stdout, stderr         what it must write, byte for byte (an absent section: nothing)
 //   status                 its exit status (absent: 0)
@@ -22,24 +23,37 @@ struct Section {
   bool crlf = false;
 };
 
+// A section begins only at a line that names one of the known sections, so that reports which
+// hold lines such as "--- Average ---" can stand inside a section.
+Section* section_header(const std::string& line, std::map<std::string, Section>& sections) {
+  if (line.rfind("--- ", 0) != 0) return nullptr;
+  std::istringstream header(line.substr(4));
+  std::string name, option;
+  header >> name;
+  if (name != "stdin" && name != "parameter.txt" && name != "stdout" && name != "stderr" &&
+      name != "status") {
+    return nullptr;
+  }
+  Section section;
+  while (header >> option) {
+    if (option == "noeol") {
+      section.noeol = true;
+    } else if (option == "crlf") {
+      section.crlf = true;
+    } else {
+      return nullptr;
+    }
+  }
+  return &(sections[name] = section);
+}
+
 std::map<std::string, Section> parse_case(std::istream& in) {
   std::map<std::string, Section> sections;
   Section* current = nullptr;
   std::string line;
   while (std::getline(in, line)) {
-    if (line.rfind("--- ", 0) == 0) {
-      std::istringstream header(line.substr(4));
-      std::string name, option;
-      header >> name;
-      current = &sections[name];
-      while (header >> option) {
-        if (option == "noeol")
-          current->noeol = true;
-        else if (option == "crlf")
-          current->crlf = true;
-        else
-          throw std::runtime_error("unknown option " + option);
-      }
+    if (Section* next = section_header(line, sections)) {
+      current = next;
     } else if (current != nullptr) {
       current->text += line;
       current->text += current->crlf ? "\r\n" : "\n";
