@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "io/program.h"
@@ -27,21 +25,16 @@ std::string series(std::int64_t records) {
 void LinfitReport(benchmark::State& state) {
   const std::int64_t records = state.range(0);
   const std::string input = series(records);
-  const std::filesystem::path parameters =
-      std::filesystem::temp_directory_path() /
-      ("hydrokit-linfit-benchmark-" + std::to_string(::getpid()) + ".txt");
-  std::ofstream(parameters) << "0\n";
   const int null = ::open("/dev/null", O_WRONLY);
   for (auto _ : state) {
     hydrokit::io::RecordReader in("standard input", input);
     hydrokit::io::RecordWriter out("standard output", null);
-    hydrokit::io::Session session{in, out, parameters};
+    hydrokit::io::Session session{in, out, "parameter.txt", "0\n"};
     const auto outcome = hydrokit::io::run("linfit", session, hydrokit::linfit::linfit_report);
     if (outcome.status != hydrokit::io::ExitSuccess)
       state.SkipWithError(outcome.diagnostics.c_str());
   }
   ::close(null);
-  std::filesystem::remove(parameters);
   state.SetItemsProcessed(state.iterations() * records);
   state.SetComplexityN(records);
 }
