@@ -40,33 +40,21 @@ std::string get_file(const fs::path& path) {
     if (!done) _exit(126);
   };
   ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
-  const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ok(err >= 0 && dup2(err, 2) >= 0);
-  if (options.input_closed) {
-    close(0);
-  } else {
-    const int in = open((root / "stdin").c_str(), O_RDONLY);
-    ok(in >= 0 && dup2(in, 0) >= 0);
+  // Everything is opened first and put in place after, so that no file lands on a standard
+  // descriptor that is to be closed.
+  const int in = open((root / "stdin").c_str(), O_RDONLY | O_CLOEXEC);
+  int out = pipe_writer;
+  if (options.output == Output::file) {
+    out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } else if (options.output == Output::full_device) {
+    out = open("/dev/full", O_WRONLY | O_CLOEXEC);
   }
-  switch (options.output) {
-    case Output::file: {
-      const int out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ok(out >= 0 && dup2(out, 1) >= 0);
-      break;
-    }
-    case Output::full_device: {
-      const int out = open("/dev/full", O_WRONLY);
-      ok(out >= 0 && dup2(out, 1) >= 0);
-      break;
-    }
-    case Output::closed:
-      close(1);
-      break;
-    case Output::pipe_closed:
-    case Output::pipe_first_line:
-      ok(dup2(pipe_writer, 1) >= 0);
-      break;
-  }
+  const int err = open((root / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ok(in > 2 && err > 2 && (options.output == Output::closed || out > 2));
+  ok(dup2(in, 0) >= 0 && dup2(err, 2) >= 0);
+  if (options.output != Output::closed) ok(dup2(out, 1) >= 0);
+  if (options.input_closed) close(0);
+  if (options.output == Output::closed) close(1);
   ok(chdir(work.c_str()) == 0);
   if (options.directory_removed) ok(rmdir(work.c_str()) == 0);
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));

@@ -8,9 +8,9 @@
 namespace hydrokit::testing {
 
 struct RunResult {
-  std::string out;  ///< standard output
-  std::string err;  ///< standard error
-  int status = 0;   ///< exit status, or 128 + the signal that ended the program
+  std::string out;         ///< standard output
+  std::string err;         ///< standard error
+  int status = 0;          ///< exit status, or 128 + the signal that ended the program
   bool timed_out = false;  ///< the program ran past its time and was killed
 };
 

@@ -1,0 +1,360 @@
+// The bad-input matrix: each program on its valid example, then on every kind of input a user
+// can hand it by mistake. Whatever arrives, a run writes its report or stops with a one-line
+// message naming the program, the input and the line, and a failure status; what it wrote by
+// then is a prefix of the valid report; it never crashes, hangs or reports success on failure.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/process.h"
+
+namespace hydrokit::testing {
+namespace {
+
+struct Program {
+  const char* name;
+  bool reads_parameters;    // reads parameter.txt
+  bool writes_as_it_reads;  // may have written report lines when its input fails
+  const char* input_from;   // its example input is this program's report on its own example
+  // A valid input much longer than the example, for a reader that leaves early (or nullptr).
+  std::string (*long_input)(const std::string& example);
+};
+
+// penman's example with its run record announcing many more days, the day records repeated.
+std::string many_penman_days(const std::string& example) {
+  const std::size_t first_end = example.find('\n') + 1;
+  const std::string run_record = example.substr(0, first_end);
+  const std::string days = example.substr(first_end);
+  const std::size_t last_value = run_record.find_last_of("0123456789");
+  std::size_t count_begin = run_record.find_last_not_of("0123456789", last_value) + 1;
+  const std::size_t count_end = last_value + 1;
+  const int per_copy = static_cast<int>(std::count(days.begin(), days.end(), '\n'));
+  const int copies = 200000 / per_copy;
+  std::string text = run_record.substr(0, count_begin) + std::to_string(copies * per_copy) +
+                     run_record.substr(count_end);
+  for (int k = 0; k < copies; ++k) text += days;
+  return text;
+}
+
+const Program programs[] = {
+    {"yearday", false, false, nullptr, nullptr}, {"penman", false, true, nullptr, many_penman_days},
+    {"monpet", false, false, nullptr, nullptr},  {"covstat", false, false, nullptr, nullptr},
+    {"linfit", true, false, nullptr, nullptr},   {"movavg", true, false, "linfit", nullptr},
+};
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::optional<std::string> parameter_of(const std::string& name) {
+  const auto path = std::filesystem::path(HYDROKIT_EXAMPLES) / (name + ".parameter.txt");
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return read_file(path);
+}
+
+// A program's valid run: its example input, parameter.txt and what it writes.
+struct Example {
+  std::string input;
+  std::optional<std::string> parameter;
+  RunResult valid;
+};
+
+const Example& example_of(const Program& p) {
+  static std::map<std::string, Example> examples;
+  auto [it, fresh] = examples.try_emplace(p.name);
+  Example& e = it->second;
+  if (fresh) {
+    if (p.input_from != nullptr) {
+      const std::string source = p.input_from;
+      const std::string source_input =
+          read_file(std::filesystem::path(HYDROKIT_EXAMPLES) / (source + ".in"));
+      const auto source_parameter = parameter_of(source);
+      e.input = run_program(program_path(source), source_input, source_parameter).out;
+    } else {
+      e.input = read_file(std::filesystem::path(HYDROKIT_EXAMPLES) / (std::string(p.name) + ".in"));
+    }
+    e.parameter = parameter_of(p.name);
+    e.valid = run_program(program_path(p.name), e.input, e.parameter);
+  }
+  return e;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    lines.push_back(text.substr(begin, end - begin + 1));
+  }
+  if (begin < text.size()) lines.push_back(text.substr(begin));
+  return lines;
+}
+
+// A value of the input as the free-form reader sees it: where it stands and on which line.
+struct Token {
+  std::size_t at, size;
+  int line;
+};
+
+std::vector<Token> tokens_of(const std::string& text) {
+  std::vector<Token> tokens;
+  int line = 1;
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == ',' || c == '\r' || c == '\n') {
+      if (c == '\n') ++line;
+      ++i;
+      continue;
+    }
+    const std::size_t end = text.find_first_of(" \t,\r\n", i);
+    const std::size_t stop = end == std::string::npos ? text.size() : end;
+    tokens.push_back({i, stop - i, line});
+    i = stop;
+  }
+  return tokens;
+}
+
+std::string replaced(const std::string& text, const Token& t, const std::string& by) {
+  return text.substr(0, t.at) + by + text.substr(t.at + t.size);
+}
+
+class BadInput : public ::testing::TestWithParam<Program> {
+ protected:
+  const Program& program() const { return GetParam(); }
+  const Example& example() const { return example_of(program()); }
+  std::string prefix() const { return std::string(program().name) + ": "; }
+
+  RunResult run(const std::string& input, RunOptions options) const {
+    options.timeout_seconds = 60;
+    return run_program(program_path(program().name), input, options);
+  }
+  RunResult run(const std::string& input) const {
+    RunOptions options;
+    options.parameter = example().parameter;
+    return run(input, options);
+  }
+
+  // A failure in order: a failure status of the program's own, one message line that begins
+  // with the program and `where`, and on standard output whole lines of the valid report from
+  // its start (none at all for a program that reads everything before it writes).
+  void expect_orderly_failure(const RunResult& r, const std::string& where) const {
+    ASSERT_FALSE(r.timed_out) << "the run hung";
+    EXPECT_EQ(r.status, 1) << "stderr: " << r.err;
+    EXPECT_EQ(r.err.rfind(prefix() + where, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+    EXPECT_LT(r.err.size(), 200u) << "a message too long to read: " << r.err;
+    const std::string& report = example().valid.out;
+    EXPECT_TRUE(report.compare(0, r.out.size(), r.out) == 0) << "output is not the report's start";
+    EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << "a line written in part";
+    if (!program().writes_as_it_reads) {
+      EXPECT_TRUE(r.out.empty()) << "a report of " << r.out.size() << " bytes before the failure";
+    }
+  }
+
+  void expect_valid_report(const RunResult& r) const {
+    ASSERT_FALSE(r.timed_out) << "the run hung";
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out == example().valid.out) << "a report that differs from the valid one";
+    EXPECT_EQ(r.err, example().valid.err);
+  }
+
+  // A change to a value that the program does not read leaves the report as it was; one that
+  // it reads is an input error on the value's line.
+  bool expect_failure_on_line_or_valid_report(const RunResult& r, int line,
+                                              const std::string& found) const {
+    if (r.status == 0) {
+      expect_valid_report(r);
+      return false;
+    }
+    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ");
+    EXPECT_NE(r.err.find(found), std::string::npos) << r.err;
+    return true;
+  }
+
+  // The first value that the program reads: the first whose unreadable twin fails the run.
+  std::optional<Token> first_value_read() const {
+    const std::string& input = example().input;
+    for (const Token& t : tokens_of(input)) {
+      if (run(replaced(input, t, std::string(t.size, 'x'))).status != 0) return t;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_P(BadInput, ValidExampleWritesItsReport) {
+  const Example& e = example();
+  ASSERT_FALSE(e.input.empty());
+  EXPECT_EQ(e.valid.status, 0) << e.valid.err;
+  EXPECT_FALSE(e.valid.out.empty());
+}
+
+TEST_P(BadInput, EmptyOrClosedInput) {
+  expect_orderly_failure(run(""), "standard input, line 1: ");
+  RunOptions closed;
+  closed.parameter = example().parameter;
+  closed.input_closed = true;
+  expect_orderly_failure(run("", closed), "standard input, line 1: ");
+}
+
+TEST_P(BadInput, InputCutAtEveryRecordBoundary) {
+  const std::vector<std::string> lines = lines_of(example().input);
+  std::string cut;
+  bool complete = false;  // once the records the program reads are all there, more change nothing
+  for (std::size_t k = 0; k < lines.size(); cut += lines[k++]) {
+    SCOPED_TRACE("input cut after " + std::to_string(k) + " records");
+    const RunResult r = run(cut);
+    if (r.status == 0) {
+      expect_valid_report(r);
+      complete = true;
+      continue;
+    }
+    EXPECT_FALSE(complete) << "a shorter input was enough";
+    expect_orderly_failure(r, "standard input, line " + std::to_string(k + 1) + ": ");
+    EXPECT_NE(r.err.find("found end of input"), std::string::npos) << r.err;
+    if (HasFatalFailure() || (HasFailure() && k > 3)) return;
+  }
+}
+
+TEST_P(BadInput, UnreadableValueInEachItemPosition) {
+  // The first records hold every kind of record the input has; the last one, the end.
+  const std::string& input = example().input;
+  const int last_line = static_cast<int>(lines_of(input).size());
+  int failed = 0;
+  for (const Token& t : tokens_of(input)) {
+    if (t.line > 14 && t.line != last_line) continue;
+    SCOPED_TRACE("value at line " + std::to_string(t.line) + ": " + input.substr(t.at, t.size));
+    const std::string bad(t.size, 'x');
+    // A free-form read quotes the value, a formatted read the whole field that holds it.
+    failed += expect_failure_on_line_or_valid_report(run(replaced(input, t, bad)), t.line, bad);
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(failed, 0) << "no value of the input is read";
+}
+
+TEST_P(BadInput, BytesThatAreNotText) {
+  const std::string& input = example().input;
+  const std::optional<Token> first = first_value_read();
+  ASSERT_TRUE(first.has_value());
+  const std::string value = input.substr(first->at, first->size);
+  const std::string line = "standard input, line " + std::to_string(first->line) + ": ";
+  const struct {
+    const char* what;
+    std::string by;
+  } cases[] = {
+      {"a NUL byte", std::string(1, '\0') + value},
+      {"a byte that is not UTF-8", "\xff" + value},
+      {"a character cut short", "\xc3" + value},
+      {"a value of 1 MB", std::string(1 << 20, 'x')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    expect_orderly_failure(run(replaced(input, *first, c.by)), line);
+  }
+  // A record of 1 MB: the values it holds are read, the blanks after them are not.
+  const std::size_t first_end = input.find('\n');
+  SCOPED_TRACE("a first record of 1 MB");
+  expect_valid_report(
+      run(input.substr(0, first_end) + std::string(1 << 20, ' ') + input.substr(first_end)));
+}
+
+TEST_P(BadInput, ParameterFileAbsentEmptyOrNotNumeric) {
+  const struct {
+    const char* what;
+    std::optional<std::string_view> parameter;
+    const char* found;
+  } cases[] = {
+      {"absent", std::nullopt, "found end of input"},
+      {"empty", "", "found end of input"},
+      {"not numeric", "one year\n", "found \"one\""},
+      {"not text", std::string_view("\0\xff\n", 3), "found \"\\x00\\xff\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("parameter.txt ") + c.what);
+    RunOptions options;
+    options.parameter = c.parameter;
+    const RunResult r = run(example().input, options);
+    if (!program().reads_parameters) {
+      expect_valid_report(r);
+      continue;
+    }
+    expect_orderly_failure(r, "parameter.txt, line 1: ");
+    EXPECT_NE(r.err.find(c.found), std::string::npos) << r.err;
+  }
+}
+
+TEST_P(BadInput, DirectoryWhereParameterFileCannotBeCreated) {
+  RunOptions options;
+  options.directory_removed = true;
+  const RunResult r = run(example().input, options);
+  if (!program().reads_parameters) {
+    expect_valid_report(r);
+    return;
+  }
+  expect_orderly_failure(r, "parameter.txt: cannot open: ");
+}
+
+TEST_P(BadInput, ReportThatCannotBeWrittenIsAFailure) {
+  const struct {
+    const char* what;
+    Output output;
+    const char* reason;
+  } cases[] = {
+      {"a full device", Output::full_device, "No space left on device"},
+      {"a closed standard output", Output::closed, "Bad file descriptor"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.parameter = example().parameter;
+    options.output = c.output;
+    const RunResult r = run(example().input, options);
+    expect_orderly_failure(r, "standard output: cannot write: ");
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+  }
+}
+
+TEST_P(BadInput, ReaderThatLeavesEndsTheRunQuietly) {
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as default");
+    RunOptions options;
+    options.parameter = example().parameter;
+    options.output = Output::pipe_closed;
+    options.sigpipe_ignored = ignored;
+    RunResult r = run(example().input, options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE);
+    if (program().long_input == nullptr) continue;
+    // As `program < long | head -1`: the first line arrives whole, then the run stops.
+    options.output = Output::pipe_first_line;
+    r = run(program().long_input(example().input), options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out, lines_of(example().valid.out).at(0));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE);
+  }
+}
+
+std::vector<Program> present_programs() {
+  const std::string present = HYDROKIT_PROGRAMS;
+  std::vector<Program> out;
+  for (const Program& p : programs) {
+    if (present.find(std::string(p.name) + ",") != std::string::npos) out.push_back(p);
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, BadInput, ::testing::ValuesIn(present_programs()),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace hydrokit::testing
