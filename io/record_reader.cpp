@@ -318,12 +318,14 @@ void RecordReader::read(const Format& format, std::span<std::int32_t* const> ite
   if (begin_ == end_ && !fill(false)) fail_end("a record");
   const std::int64_t line = line_;
   scratch_.clear();
+  std::size_t length = 0;  // of the whole record, newline excluded
   for (;;) {
     const char* stop = std::find(begin_, end_, '\n');
     // One column more than the format covers tells a record's own CR from one beyond them.
     const std::size_t take =
         std::min(static_cast<std::size_t>(stop - begin_), columns + 1 - scratch_.size());
     scratch_.append(begin_, take);
+    length += static_cast<std::size_t>(stop - begin_);
     if (stop != end_) {
       begin_ = stop + 1;
       ++line_;
@@ -332,8 +334,11 @@ void RecordReader::read(const Format& format, std::span<std::int32_t* const> ite
     begin_ = end_;
     if (!fill(false)) break;
   }
+  // The CR of a CR LF record ends it; one that more characters follow is the record's text.
+  if (length == scratch_.size() && !scratch_.empty() && scratch_.back() == '\r') {
+    scratch_.pop_back();
+  }
   if (scratch_.size() > columns) scratch_.resize(columns);
-  if (!scratch_.empty() && scratch_.back() == '\r') scratch_.pop_back();
   scratch_.resize(columns, ' ');  // a short record reads as if padded with blanks
 
   std::size_t column = 0, item = 0;

@@ -263,6 +263,10 @@ TEST(FormattedRead, Failures) {
       {"# n   :    +-12\n",
        "standard input, line 1: expected an integer in columns 10-15, found \"  +-12\""},
       {"", "standard input, line 1: expected a record, found end of input"},
+      // A carriage return in the field's last column is a stray byte unless the record ends
+      // there: it is not dropped as the end of a CR LF record.
+      {"# n   :     12\r5\n",
+       "standard input, line 1: expected an integer in columns 10-15, found \"   12\\x0d\""},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
