@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "io/fp_flags.h"
 
@@ -46,11 +47,84 @@ std::string_view special_form(Bits b, int width) {
   return form.size() <= static_cast<std::size_t>(width) ? form : std::string_view();
 }
 
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t powers_of_ten[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000};
+
+// The Fw.d digits of most values in integer arithmetic: a double is m / 2^s exactly, so
+// v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to 17 and is rounded half to even
+// like to_chars. Gives up (false) where the rounded value would not fit 64 bits.
+bool fixed_digits_exactly(double v, int decimals, char* out, std::size_t& n) {
+  if (decimals >= static_cast<int>(std::size(powers_of_ten))) return false;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // subnormals
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  if (shift < 0) return false;  // integers from 2^53 up
+  std::uint64_t q = 0;
+  if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
+    const uint128 scaled = uint128{m} * powers_of_ten[decimals];
+    uint128 quotient = scaled >> shift;
+    if (shift > 0) {
+      const uint128 remainder = scaled & ((uint128{1} << shift) - 1);
+      const uint128 half = uint128{1} << (shift - 1);
+      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    }
+    if ((quotient >> 64) != 0) return false;
+    q = static_cast<std::uint64_t>(quotient);
+  }
+  char digits[24];
+  const std::size_t count =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q).ptr - digits);
+  const std::size_t d = static_cast<std::size_t>(decimals);
+  char* p = out;
+  if (bits >> 63) *p++ = '-';
+  if (count <= d) {
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', d - count);
+    p += d - count;
+    std::memcpy(p, digits, count);
+    p += count;
+  } else {
+    std::memcpy(p, digits, count - d);
+    p += count - d;
+    *p++ = '.';
+    std::memcpy(p, digits + (count - d), d);
+    p += d;
+  }
+  n = static_cast<std::size_t>(p - out);
+  return true;
+}
+
 // Fw.d: the digits are the exact decimal rounding of the double. The minus sign stays on a
 // negative zero and on a negative value that rounds to zero, as to_chars writes them.
 std::size_t fixed_form(double v, int decimals, char* out) {
+  std::size_t n = 0;
+  if (fixed_digits_exactly(v, decimals, out, n)) return n;
   const auto result = std::to_chars(out, out + digits_room, v, std::chars_format::fixed, decimals);
-  std::size_t n = static_cast<std::size_t>(result.ptr - out);
+  n = static_cast<std::size_t>(result.ptr - out);
   if (decimals == 0) out[n++] = '.';
   return n;
 }

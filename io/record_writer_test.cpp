@@ -196,6 +196,35 @@ TEST(Writer, DigitsAgreeWithPrintf) {
   }
 }
 
+// Values of the size reports hold, and exact binary ties, at every number of decimals.
+TEST(Writer, FixedDigitsOfEverydayValuesAgreeWithPrintf) {
+  std::mt19937_64 random(7);
+  char expected[400];
+  for (int trial = 0; trial < 300000; ++trial) {
+    const int decimals = static_cast<int>(random() % 19);
+    double v = 0;
+    switch (trial % 3) {
+      case 0:  // a measurement-like value with a handful of digits
+        v = static_cast<double>(random() % 2000001) / std::pow(10.0, random() % 9);
+        break;
+      case 1:  // an exact tie or near-tie: k / 2^j
+        v = static_cast<double>(random() % 100000) /
+            std::ldexp(1.0, static_cast<int>(random() % 30));
+        break;
+      default:  // anything from 1e-20 to 1e22
+        v = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 140) - 120);
+    }
+    if (random() % 2) v = -v;
+    std::snprintf(expected, sizeof expected, "%.*f%s", decimals, v, decimals == 0 ? "." : "");
+    const std::string format = "(F60." + std::to_string(decimals) + ")";
+    std::string got = format_records(Format(format), v);
+    got.pop_back();
+    const std::size_t first = got.find_first_not_of(' ');
+    ASSERT_EQ(got.substr(first == std::string::npos ? got.size() : first), expected)
+        << format << " " << v;
+  }
+}
+
 TEST(Writer, RaisesNoFloatingPointFlag) {
   clear_fp_flags();
   const double tiny = 4.9e-324;

@@ -1,0 +1,57 @@
+// Throughput of the record I/O layer: free-form reads of a daily weather series, and formatted
+// writes of its report lines.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "io/record_reader.h"
+#include "io/record_writer.h"
+
+namespace hydrokit::io {
+namespace {
+
+constexpr int days = 100000;
+
+std::string weather() {
+  std::string text;
+  for (int i = 0; i < days; ++i) {
+    text += "2024 7 " + std::to_string(1 + i % 28) + " 18.25 71.5 " + std::to_string(i % 14) +
+            ".3 2.75 " + std::to_string(i % 7) + ".5\n";
+  }
+  return text;
+}
+
+void FreeFormReadOfDays(benchmark::State& state) {
+  const std::string text = weather();
+  for (auto _ : state) {
+    RecordReader in("standard input", text);
+    std::int32_t year, month, day;
+    double t, rh, n, u, p;
+    for (int i = 0; i < days; ++i) in.read(year, month, day, t, rh, n, u, p);
+    benchmark::DoNotOptimize(p);
+  }
+  state.SetItemsProcessed(state.iterations() * days);
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(FreeFormReadOfDays)->Unit(benchmark::kMillisecond);
+
+void FormattedWriteOfDays(benchmark::State& state) {
+  static const Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    RecordWriter writer(out);
+    double total = 0;
+    for (int i = 0; i < days; ++i) {
+      total += 3.84123456789;
+      writer.write(line, 2024, 7, 1 + i % 28, 196, 3.84123456789, total, 1.5, total / 3);
+    }
+    writer.flush();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(FormattedWriteOfDays)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hydrokit::io

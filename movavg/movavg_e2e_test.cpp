@@ -1,0 +1,160 @@
+// movavg run on reports that linfit wrote, every mean checked against a sum of its own.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "testing/process.h"
+
+namespace {
+
+using hydrokit::testing::program_path;
+using hydrokit::testing::run_program;
+
+constexpr std::size_t header_lines = 9;
+
+// A daily series: a trend, a yearly wiggle and a deterministic noise.
+std::string daily_series(int records) {
+  std::string text = std::to_string(records) + "\n";
+  char line[64];
+  for (int day = 1; day <= records; ++day) {
+    const double noise = std::sin(day * 12.9898) * 0.8;
+    const double y = 10 + 0.002 * day + 3 * std::sin(2 * std::numbers::pi * day / 365) + noise;
+    std::snprintf(line, sizeof line, "%d %.4f\n", day, y);
+    text += line;
+  }
+  return text;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    lines.push_back(text.substr(begin, end - begin));
+  }
+  EXPECT_EQ(begin, text.size()) << "the last line is not ended";
+  return lines;
+}
+
+std::string fixed(double value) {
+  char field[64];
+  std::snprintf(field, sizeof field, "%11.3f", value);
+  return field;
+}
+
+struct Window {
+  const char* what;
+  const char* linfit_parameter;
+  int records;      // of the daily series
+  int first, last;  // the records that linfit lists
+  int years;
+};
+
+void PrintTo(const Window& w, std::ostream* os) {
+  *os << w.what;
+}
+
+class Chain : public ::testing::TestWithParam<Window> {};
+
+// Every record of the listing gets one line; the first 365 * years - 1 carry only the residual,
+// the others the mean of the residuals of the window that ends there, as movavg read them.
+TEST_P(Chain, LinfitReportSmoothedByMovavg) {
+  const Window& w = GetParam();
+  const auto fitted =
+      run_program(program_path("linfit"), daily_series(w.records), w.linfit_parameter);
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const auto smoothed =
+      run_program(program_path("movavg"), fitted.out, std::to_string(w.years) + "\n");
+  ASSERT_EQ(smoothed.status, 0) << smoothed.err;
+  EXPECT_EQ(smoothed.err, "");
+
+  const std::vector<std::string> report = lines_of(fitted.out);
+  const std::vector<std::string> lines = lines_of(smoothed.out);
+  const auto count = static_cast<std::size_t>(w.last - w.first + 1);
+  ASSERT_EQ(report.size(), header_lines + count);
+  ASSERT_EQ(lines.size(), count);
+
+  const std::size_t window = 365 * static_cast<std::size_t>(w.years);
+  std::vector<double> residuals;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::string& line = lines[k];
+    const std::string residual = report[header_lines + k].substr(28, 11);
+    residuals.push_back(std::stod(residual));
+    ASSERT_GE(line.size(), 17u) << k;
+    ASSERT_EQ(std::stoi(line.substr(0, 6)), w.first + static_cast<int>(k)) << line;
+    ASSERT_EQ(line.substr(6, 11), residual) << line;
+    if (k + 1 < window) {
+      ASSERT_EQ(line.size(), 17u) << line;
+      continue;
+    }
+    ASSERT_EQ(line.size(), 39u) << line;
+    double sum = 0;
+    for (std::size_t j = k + 1 - window; j <= k; ++j) sum += residuals[j];
+    const double mean = sum / static_cast<double>(window);
+    ASSERT_EQ(line.substr(17, 11), fixed(mean)) << line;
+    ASSERT_EQ(line.substr(28, 11), fixed(residuals[k] - mean)) << line;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Chain,
+    ::testing::Values(Window{"first mean at record 365", "1\n1 400\n", 400, 1, 400, 1},
+                      Window{"first mean at record 369", "1\n5 400\n", 400, 5, 400, 1},
+                      Window{"window longer than the data", "1\n1 100\n", 400, 1, 100, 1},
+                      Window{"window one record longer", "1\n1 364\n", 400, 1, 364, 1},
+                      Window{"window exactly the data", "1\n1 365\n", 400, 1, 365, 1},
+                      Window{"listing from record -10", "1\n-10 400\n", 411, -10, 400, 1},
+                      Window{"three years, two-year window", "0\n", 1095, 1, 1095, 2},
+                      Window{"more than 100000 records", "0\n", 150000, 1, 150000, 1}),
+    [](const auto& param_info) {
+      std::string name = param_info.param.what;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+TEST(Movavg, EqualResidualsHaveTheirValueAsMean) {
+  std::string report =
+      "# Y = a + b * X\n# a   :  0.90000000E+00\n# b   :  0.00000000E+00\n"
+      "# da  :  0.00000000E+00\n# db  :  0.00000000E+00\n# r^2 :             NaN\n"
+      "# n   :     400\n# n1  :       1\n# n2  :     400\n";
+  for (int i = 1; i <= 400; ++i) report += "     1      1.000      0.900      0.100\n";
+  const auto smoothed = run_program(program_path("movavg"), report, "1\n");
+  ASSERT_EQ(smoothed.status, 0) << smoothed.err;
+  const std::vector<std::string> lines = lines_of(smoothed.out);
+  ASSERT_EQ(lines.size(), 400u);
+  for (std::size_t k = 364; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k].substr(6, 22), "      0.100      0.100") << lines[k];
+    const std::string difference = lines[k].substr(28);
+    EXPECT_TRUE(difference == "      0.000" || difference == "     -0.000") << lines[k];
+  }
+}
+
+TEST(Movavg, WindowOfWholeYearsWithin32Bits) {
+  const std::string report = run_program(program_path("linfit"), daily_series(3), "0\n").out;
+  struct Case {
+    const char* years;
+    bool accepted;
+  };
+  const Case cases[] = {{"-1", false},     {"0", false},       {"1", true},
+                        {"5883516", true}, {"5883517", false}, {"2147483647", false}};
+  for (const Case& c : cases) {
+    const auto run = run_program(program_path("movavg"), report, std::string(c.years) + "\n");
+    if (c.accepted) {
+      EXPECT_EQ(run.status, 0) << c.years << ": " << run.err;
+      EXPECT_EQ(lines_of(run.out).size(), 3u) << c.years;
+    } else {
+      EXPECT_NE(run.status, 0) << c.years;
+      EXPECT_EQ(run.out, "") << c.years;
+      EXPECT_EQ(run.err, "movavg: parameter.txt, line 1: a window of " + std::string(c.years) +
+                             " years: it must be from 1 to 5883516 years of 365 records\n");
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include "movavg/running_mean.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "io/fp_flags.h"
+
+namespace hydrokit::movavg {
+namespace {
+
+// A tile of windows is summed chunk of terms by chunk of terms, so that the values a chunk
+// reads for the whole tile, (tile_windows + chunk_terms) doubles, stay in the first-level cache.
+constexpr std::size_t tile_windows = 512;
+constexpr std::size_t chunk_terms = 2048;
+
+// Below this many additions a second thread costs more than it saves.
+constexpr std::size_t additions_per_thread = std::size_t{1} << 20;
+
+// Adds `terms` terms to the sums of `width * vectors` consecutive windows, the first of which
+// begins at x: lane l adds x[l], x[l + 1], ... in turn, exactly as its own running sum would.
+// The lanes are spread over `vectors` registers of `width` doubles, enough independent sums
+// to keep the adders busy.
+template <std::size_t width, std::size_t vectors>
+[[gnu::always_inline]] inline void add_terms(const double* x, std::size_t terms, double* sums) {
+  using Vec [[gnu::vector_size(width * sizeof(double))]] = double;
+  Vec lane[vectors];
+  std::memcpy(lane, sums, sizeof lane);
+  for (std::size_t t = 0; t < terms; ++t) {
+#pragma GCC unroll 16
+    for (std::size_t v = 0; v < vectors; ++v) {
+      Vec term;
+      std::memcpy(&term, x + t + v * width, sizeof term);
+      lane[v] += term;
+    }
+  }
+  std::memcpy(sums, lane, sizeof lane);
+}
+
+// The means of groups * lanes consecutive windows, the first beginning at x, into z.
+template <std::size_t width, std::size_t vectors>
+[[gnu::always_inline]] inline void sum_groups(const double* x, std::size_t window,
+                                              std::size_t groups, double* z) {
+  constexpr std::size_t lanes = width * vectors;
+  static_assert(tile_windows % lanes == 0);
+  constexpr std::size_t tile_groups = tile_windows / lanes;
+  alignas(64) double sums[tile_windows];
+  const double divisor = static_cast<double>(window);
+  for (std::size_t first = 0; first < groups; first += tile_groups) {
+    const std::size_t count = std::min(tile_groups, groups - first);
+    std::fill(sums, sums + count * lanes, 0.0);
+    for (std::size_t begin = 0; begin < window; begin += chunk_terms) {
+      const std::size_t terms = std::min(chunk_terms, window - begin);
+      for (std::size_t g = 0; g < count; ++g) {
+        add_terms<width, vectors>(x + (first + g) * lanes + begin, terms, sums + g * lanes);
+      }
+    }
+    for (std::size_t k = 0; k < count * lanes; ++k) z[first * lanes + k] = sums[k] / divisor;
+  }
+}
+
+using GroupSum = void (*)(const double* x, std::size_t window, std::size_t groups, double* z);
+
+struct Kernel {
+  std::size_t lanes;  // windows per group
+  GroupSum sum;
+};
+
+// One kernel per instruction set, each with enough lanes to keep its adders busy. IEEE addition
+// and division give the same bits in every one of them; none contracts or reassociates.
+void sum_groups_generic(const double* x, std::size_t window, std::size_t groups, double* z) {
+  sum_groups<2, 8>(x, window, groups, z);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+[[gnu::target("avx2")]] void sum_groups_avx2(const double* x, std::size_t window,
+                                             std::size_t groups, double* z) {
+  sum_groups<4, 8>(x, window, groups, z);
+}
+
+[[gnu::target("avx512f")]] void sum_groups_avx512(const double* x, std::size_t window,
+                                                  std::size_t groups, double* z) {
+  sum_groups<8, 8>(x, window, groups, z);
+}
+#endif
+
+Kernel pick_kernel() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return {64, sum_groups_avx512};
+  if (__builtin_cpu_supports("avx2")) return {32, sum_groups_avx2};
+#endif
+  return {16, sum_groups_generic};
+}
+
+unsigned thread_count(unsigned requested, std::size_t groups, std::size_t additions) {
+  std::size_t threads = requested != 0 ? requested : std::thread::hardware_concurrency();
+  threads = std::min({std::max<std::size_t>(threads, 1), groups,
+                      std::max<std::size_t>(additions / additions_per_thread, 1)});
+  return static_cast<unsigned>(threads);
+}
+
+}  // namespace
+
+void running_mean_reference(std::span<const double> x, std::size_t window, std::span<double> z) {
+  const double divisor = static_cast<double>(window);
+  for (std::size_t k = 0; k < z.size(); ++k) {
+    double sum = 0;
+    for (std::size_t j = k; j < k + window; ++j) sum += x[j];
+    z[k] = sum / divisor;
+  }
+}
+
+void running_mean(std::span<const double> x, std::size_t window, std::span<double> z,
+                  unsigned threads) {
+  static const Kernel kernel = pick_kernel();
+  const std::size_t windows = z.size();
+  if (windows < kernel.lanes) {
+    running_mean_reference(x, window, z);
+    return;
+  }
+  const std::size_t groups = windows / kernel.lanes;
+  const unsigned count = thread_count(threads, groups, windows * window);
+
+  // Thread k takes groups [k * groups / count, (k + 1) * groups / count); the calling thread
+  // takes the first share. Each writes only its own means, so the result does not depend on
+  // how the work is shared.
+  const auto first_group = [&](unsigned k) { return groups * k / count; };
+  const auto sum_share = [&](unsigned k) {
+    const std::size_t begin = first_group(k) * kernel.lanes;
+    kernel.sum(x.data() + begin, window, first_group(k + 1) - first_group(k), z.data() + begin);
+  };
+
+  // Floating-point flags belong to a thread: each worker reports its own.
+  std::vector<unsigned> flags(count, 0);
+  std::vector<std::thread> workers;
+  workers.reserve(count);
+  for (unsigned k = 1; k < count; ++k) {
+    try {
+      workers.emplace_back([&, k] {
+        io::clear_fp_flags();
+        sum_share(k);
+        flags[k] = io::raised_fp_flags();
+      });
+    } catch (const std::system_error&) {
+      sum_share(k);  // no thread to be had: the calling thread does this share too
+    }
+  }
+  sum_share(0);
+  for (std::thread& worker : workers) worker.join();
+
+  // The last windows, fewer than a group: one group that ends at the last window, of which
+  // only the windows not yet summed are kept.
+  const std::size_t rest = windows - groups * kernel.lanes;
+  if (rest > 0) {
+    std::vector<double> tail(kernel.lanes);
+    kernel.sum(x.data() + (windows - kernel.lanes), window, 1, tail.data());
+    std::copy(tail.end() - static_cast<std::ptrdiff_t>(rest), tail.end(), z.end() - rest);
+  }
+
+  unsigned raised = io::raised_fp_flags();
+  for (const unsigned f : flags) raised |= f;
+  io::restore_fp_flags(raised);
+}
+
+}  // namespace hydrokit::movavg

@@ -1,0 +1,131 @@
+#include "penman/formulas.h"
+
+#include <cmath>
+
+#include "calendar/doy.h"
+
+namespace hydrokit::penman {
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double ln10 = 2.302585092994046;
+constexpr double ln200 = 5.298317366548036;
+constexpr double psychrometric = 0.662;  // hPa/K
+// One unit in the last place below the double nearest to 0.079672: the coefficient is this
+// double exactly, so that reports stay digit for digit what they have always been.
+constexpr double vapour_emissivity = 0.07967199999999999;
+
+// Each building block exists once, as a function of the blocks it uses. The public functions
+// and et() compose these same steps, so et() may evaluate a block once and reuse it while
+// giving exactly the bits of the public composition.
+
+double radians(double degrees) {
+  return degrees * pi / 180;
+}
+
+// J - origin in integer arithmetic; 64 bits keep it exact for every 32-bit J.
+double days_from(std::int32_t j, std::int32_t origin) {
+  return static_cast<double>(std::int64_t{j} - origin);
+}
+
+double slope(double es_t, double t) {
+  return es_t * ln10 * 7.5 * 237.3 / ((t + 237.3) * (t + 237.3));
+}
+
+double actual(double es_t, double rh) {
+  return es_t * rh / 100;
+}
+
+double hour_angle(double declination, double phi) {
+  return std::acos(-(std::tan(declination) * std::tan(radians(phi))));
+}
+
+double day_length(double hour_angle_rad) {
+  const double w = hour_angle_rad * 180 / pi;
+  return (w + w) / 15;
+}
+
+double extraterrestrial(double distance, double declination, double hour_angle_rad, double phi) {
+  const double phi_r = radians(phi);
+  const double k = ((0.001 / (distance * distance)) * 1.366) * (86400 / pi);
+  const double a = (hour_angle_rad * std::sin(phi_r)) * std::sin(declination);
+  const double b = (std::sin(hour_angle_rad) * std::cos(phi_r)) * std::cos(declination);
+  return (b + a) * k;
+}
+
+double net_radiation(double qa_j, double np_j, double ea_t, double albedo, double t, double n) {
+  const double short_wave = ((1 - albedo) * qa_j) * (0.18 + (n * 0.55) / np_j);
+  const double kelvin = t + 273.15;
+  const double squared = kelvin * kelvin;
+  const double long_wave =
+      ((squared * squared * 4.89888e-9) * (0.56 - std::sqrt(ea_t) * vapour_emissivity)) *
+      (0.1 + (n * 0.9) / np_j);
+  return short_wave - long_wave;
+}
+
+}  // namespace
+
+double es(const double& t) {
+  return std::pow(10.0, (t * 7.5) / (t + 237.3) + 0.7858);
+}
+
+double de(const double& t) {
+  return slope(es(t), t);
+}
+
+double ea(const double& t, const double& rh) {
+  return actual(es(t), rh);
+}
+
+double l(const double& t) {
+  return 2.5 - t * 0.002386;
+}
+
+double f(const double& u, const double& z) {
+  return 0.26 * (1 + (u * ln200 / std::log(z * 100)) * 0.54);
+}
+
+double doda(const std::int32_t& j) {
+  return 1 + 0.01676 * std::cos(0.977 * days_from(j, 186) * pi / 180);
+}
+
+double d(const std::int32_t& j) {
+  return std::cos(0.966 * days_from(j, 173) * pi / 180) * 23.45 * pi / 180;
+}
+
+double omega(const std::int32_t& j, const double& phi) {
+  return hour_angle(d(j), phi);
+}
+
+double np(const std::int32_t& j, const double& phi) {
+  return day_length(omega(j, phi));
+}
+
+double qa(const std::int32_t& j, const double& phi) {
+  return extraterrestrial(doda(j), d(j), omega(j, phi), phi);
+}
+
+double s(const std::int32_t& j, const double& albedo, const double& phi, const double& t,
+         const double& rh, const double& n) {
+  return net_radiation(qa(j, phi), np(j, phi), ea(t, rh), albedo, t, n);
+}
+
+double et(const double& albedo, const double& phi, const double& z, const std::int32_t& year,
+          const std::int32_t& month, const std::int32_t& day, const double& t, const double& rh,
+          const double& n, const double& u) {
+  const std::int32_t j = calendar::doy(year, month, day);
+  // es, the declination and the hour angle each enter several blocks: evaluated once here.
+  const double es_t = es(t);
+  const double ea_t = actual(es_t, rh);
+  const double declination = d(j);
+  const double hour_angle_rad = hour_angle(declination, phi);
+  const double rn = net_radiation(extraterrestrial(doda(j), declination, hour_angle_rad, phi),
+                                  day_length(hour_angle_rad), ea_t, albedo, t, n);
+  const double delta = slope(es_t, t);
+  const double radiation_term = (delta / (delta + psychrometric)) * (rn / l(t));
+  const double aerodynamic_term =
+      ((psychrometric / (delta + psychrometric)) * f(u, z)) * (es_t - ea_t);
+  return aerodynamic_term + radiation_term;
+}
+
+}  // namespace hydrokit::penman
