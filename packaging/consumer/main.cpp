@@ -10,7 +10,10 @@
 #include "calendar/yearday.h"
 #include "covstat/covstat.h"
 #include "io/program.h"
+#include "linfit/linfit.h"
 #include "monpet/monthly_pet.h"
+#include "movavg/running_mean.h"
+#include "penman/formulas.h"
 
 namespace {
 
@@ -47,6 +50,25 @@ void monthly_evapotranspiration() {
               year.evapotranspiration, year.table[6].evapotranspiration);
 }
 
+// A day in July at 50 °N: albedo 0.23, wind at 2 m, 20 °C, 70 %, 8 h of sunshine, 2 m/s.
+void penman_day() {
+  const double albedo = 0.23, latitude = 50, height = 2, t = 20, rh = 70, sunshine = 8, wind = 2;
+  const std::int32_t year = 1, month = 7, day = 15;
+  std::printf("penman: et %.3g mm/day\n", hydrokit::penman::et(albedo, latitude, height, year,
+                                                               month, day, t, rh, sunshine, wind));
+}
+
+void trend_and_running_mean() {
+  const std::vector<double> x{1, 2, 3, 4}, y{1, 3, 2, 5};
+  double fit[4], r2 = 0;
+  hydrokit::linfit::linfit(4, 4, x.data(), y.data(), fit, r2);
+  std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", fit[0], fit[1], fit[2], fit[3],
+              r2);
+  std::vector<double> means(3);
+  hydrokit::movavg::running_mean(y, 2, means);
+  std::printf("movavg: %g %g %g\n", means[0], means[1], means[2]);
+}
+
 }  // namespace
 
 int main() {
@@ -54,4 +76,6 @@ int main() {
   yearday_in_process();
   weighted_statistics();
   monthly_evapotranspiration();
+  penman_day();
+  trend_and_running_mean();
 }
