@@ -13,7 +13,11 @@ is also HOME, with DIR of --bin first on PATH, so that a `cd` or a file made in 
 in the next. The documents name the examples where the Debian package puts them,
 /usr/share/doc/hydrokit; the commands are run with that replaced by --docdir, the tree under
 test. Every command must exit with status 0 and print exactly what the document shows.
---update writes what the commands printed into the document instead (for authors; review the diff).
+--update writes what the commands printed into the document instead, for authors, on the stage
+tree that the test packaging.install leaves in the build:
+    stage=build/default/packaging/stage/usr
+    packaging/transcript.py --update --bin $stage/bin --docdir $stage/share/doc/hydrokit man/penman.1
+and review the diff.
 """
 
 import argparse
@@ -102,12 +106,14 @@ def run_steps(steps, bin_dir, docdir):
         os.mkdir(outputs)
         home = os.path.join(work, "home")
         os.mkdir(home)
+        tmp = os.path.join(work, "tmp")  # what the commands make with mktemp goes with the rest
+        os.mkdir(tmp)
         script = ["cd \"$HOME\""]
         for k, step in enumerate(steps):
             command = step.command.replace(PACKAGED_DOCDIR, docdir)
             script.append(f"{{\n{command}\n}} >{outputs}/{k} 2>&1 </dev/null; "
                           f"echo $? >{outputs}/{k}.status")
-        env = dict(os.environ, HOME=home, LC_ALL="C.UTF-8",
+        env = dict(os.environ, HOME=home, TMPDIR=tmp, LC_ALL="C.UTF-8",
                    PATH=os.path.abspath(bin_dir) + os.pathsep + os.environ.get("PATH", ""))
         subprocess.run(["bash", "-c", "\n".join(script)], env=env, check=True,
                        stdin=subprocess.DEVNULL)
@@ -150,7 +156,7 @@ def main():
 
     failures = 0
     for step, (actual, status) in zip(steps, results):
-        if status != 0 or actual != step.expected:
+        if status != 0 or (actual != step.expected and not args.update):
             failures += 1
             print(f"{args.document}: $ {step.command}")
             print(f"  exit status {status}")
@@ -158,7 +164,8 @@ def main():
             print("".join(f"    |{l}\n" for l in step.expected), end="")
             print("  printed:")
             print("".join(f"    |{l}\n" for l in actual), end="")
-    print(f"{args.document}: {len(steps)} commands, {failures} differ from the text")
+    verdict = "failed" if args.update else "differ from the text or failed"
+    print(f"{args.document}: {len(steps)} commands, {failures} {verdict}")
     return 1 if failures else 0
 
 
