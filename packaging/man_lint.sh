@@ -20,7 +20,10 @@ if command -v lexgrog >/dev/null && ! lexgrog "$page" >/dev/null; then
   echo "$page: its NAME section cannot be read by apropos" >&2
   status=1
 fi
-for section in NAME SYNOPSIS DESCRIPTION INPUT OUTPUT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+sections=(NAME SYNOPSIS DESCRIPTION INPUT OUTPUT "EXIT STATUS" EXAMPLES "SEE ALSO")
+# A program that reads parameter.txt says so under FILES too.
+grep -q '^\.I parameter\.txt' "$page" && sections+=(FILES)
+for section in "${sections[@]}"; do
   grep -Eq "^\.SH \"?$section\"?\$" "$page" || { echo "$page: no $section section" >&2; status=1; }
 done
 [ $status -eq 0 ] && echo "$page: clean"
