@@ -21,6 +21,8 @@ function(hydrokit_library name)
   target_include_directories(hydrokit_${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
   set_target_properties(hydrokit_${name} PROPERTIES EXPORT_NAME ${name})
+  # The headers need C++20 (spans, concepts): a project that links the library gets it too.
+  target_compile_features(hydrokit_${name} PUBLIC cxx_std_20)
   hydrokit_warnings(hydrokit_${name})
   # Installed as hydrokit::<name> of the exported package (cmake/install.cmake), with the
   # folder's headers under include/<name>/ so that "<name>/header.h" still finds them.
