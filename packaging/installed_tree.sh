@@ -10,8 +10,10 @@ check_installed_tree() {
       [ -e "$prefix/$file" ] || { echo "missing: $file" >&2; missing=1; }
     done
   done
-  for file in include/io/program.h lib/libhydrokit_io.a lib/cmake/hydrokit/hydrokit-config.cmake \
-      share/doc/hydrokit/tutorial.md; do
+  for file in include/io/program.h "$HYDROKIT_LIBDIR/libhydrokit_io.a" \
+      "$HYDROKIT_LIBDIR/cmake/hydrokit/hydrokit-config.cmake" \
+      share/doc/hydrokit/tutorial.md share/doc/hydrokit/trend.png \
+      share/doc/hydrokit/examples/station.sh share/doc/hydrokit/examples/trend.gnuplot; do
     [ -e "$prefix/$file" ] || { echo "missing: $file" >&2; missing=1; }
   done
   return $missing
