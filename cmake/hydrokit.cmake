@@ -1,5 +1,9 @@
 # Helpers that every subsystem's CMakeLists.txt uses, so that each folder stays a few lines long.
 
+# Install locations (bin, lib, include, share/man, share/doc/hydrokit) for the rules below and
+# cmake/install.cmake.
+include(GNUInstallDirs)
+
 # Warnings for the project's own targets only.
 function(hydrokit_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
@@ -17,7 +21,16 @@ function(hydrokit_library name)
   target_include_directories(hydrokit_${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
   set_target_properties(hydrokit_${name} PROPERTIES EXPORT_NAME ${name})
+  # The headers need C++20 (spans, concepts): a project that links the library gets it too.
+  target_compile_features(hydrokit_${name} PUBLIC cxx_std_20)
   hydrokit_warnings(hydrokit_${name})
+  # Installed as hydrokit::<name> of the exported package (cmake/install.cmake), with the
+  # folder's headers under include/<name>/ so that "<name>/header.h" still finds them.
+  install(TARGETS hydrokit_${name} EXPORT hydrokit-targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${name}
+          COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*_test.h" EXCLUDE
+          PATTERN "e2e" EXCLUDE)
 endfunction()
 
 # hydrokit_program(name source library): one of the six programs, a thin main over its library.
@@ -25,6 +38,7 @@ function(hydrokit_program name source library)
   add_executable(${name} ${source})
   target_link_libraries(${name} PRIVATE ${library})
   hydrokit_warnings(${name})
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
 # hydrokit_unit_test(name sources... LIBS libs...): a GoogleTest binary, each test a CTest test.

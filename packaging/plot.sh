@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# plot.sh OUTPUT.png: the tutorial's figure, drawn by examples/trend.gnuplot from the reports
+# that the build's linfit and movavg write for the example series, each program in a directory
+# of its own. `cmake --build --preset default --target tutorial_plot` redraws docs/trend.png.
+set -euo pipefail
+output=$(realpath "$1")
+examples=$HYDROKIT_SOURCE/examples
+bin=$HYDROKIT_BUILD/bin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/fit" "$work/smooth"
+cp "$examples/linfit.parameter.txt" "$work/fit/parameter.txt"
+cp "$examples/movavg.parameter.txt" "$work/smooth/parameter.txt"
+(cd "$work/fit" && "$bin/linfit") <"$examples/linfit.in" >"$work/fit/report"
+(cd "$work/smooth" && "$bin/movavg") <"$work/fit/report" >"$work/smooth/means"
+(cd "$work" && gnuplot -e "output='$output'" "$examples/trend.gnuplot")
