@@ -20,9 +20,11 @@ namespace {
 
 struct Program {
   const char* name;
-  bool reads_parameters;    // reads parameter.txt
-  bool writes_as_it_reads;  // may have written report lines when its input fails
-  const char* input_from;   // its example input is this program's report on its own example
+  bool reads_parameters;  // reads parameter.txt
+  // Writes one report line per input record after its first `records_before_lines`, each before
+  // it reads the next record (-1: writes nothing before it has read everything).
+  int records_before_lines;
+  const char* input_from;  // its example input is this program's report on its own example
   // A valid input much longer than the example, for a reader that leaves early (or nullptr).
   std::string (*long_input)(const std::string& example);
 };
@@ -43,11 +45,16 @@ std::string many_penman_days(const std::string& example) {
   return text;
 }
 
+// clang-format off
 const Program programs[] = {
-    {"yearday", false, false, nullptr, nullptr}, {"penman", false, true, nullptr, many_penman_days},
-    {"monpet", false, false, nullptr, nullptr},  {"covstat", false, false, nullptr, nullptr},
-    {"linfit", true, false, nullptr, nullptr},   {"movavg", true, false, "linfit", nullptr},
+    {"yearday", false, -1, nullptr, nullptr},
+    {"penman", false, 1, nullptr, many_penman_days},
+    {"monpet", false, -1, nullptr, nullptr},
+    {"covstat", false, -1, nullptr, nullptr},
+    {"linfit", true, -1, nullptr, nullptr},
+    {"movavg", true, -1, "linfit", nullptr},
 };
+// clang-format on
 
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -145,8 +152,11 @@ class BadInput : public ::testing::TestWithParam<Program> {
 
   // A failure in order: a failure status of the program's own, one message line that begins
   // with the program and `where`, and on standard output whole lines of the valid report from
-  // its start (none at all for a program that reads everything before it writes).
-  void expect_orderly_failure(const RunResult& r, const std::string& where) const {
+  // its start (none at all for a program that reads everything before it writes). When the
+  // failure comes at record `line`, a program that writes as it reads has written the lines of
+  // every record before it.
+  void expect_orderly_failure(const RunResult& r, const std::string& where,
+                              std::optional<int> line = std::nullopt) const {
     ASSERT_FALSE(r.timed_out) << "the run hung";
     EXPECT_EQ(r.status, 1) << "stderr: " << r.err;
     EXPECT_EQ(r.err.rfind(prefix() + where, 0), 0u) << r.err;
@@ -155,8 +165,12 @@ class BadInput : public ::testing::TestWithParam<Program> {
     const std::string& report = example().valid.out;
     EXPECT_TRUE(report.compare(0, r.out.size(), r.out) == 0) << "output is not the report's start";
     EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << "a line written in part";
-    if (!program().writes_as_it_reads) {
+    const int before = program().records_before_lines;
+    if (before < 0) {
       EXPECT_TRUE(r.out.empty()) << "a report of " << r.out.size() << " bytes before the failure";
+    } else if (line) {
+      const std::size_t lines = static_cast<std::size_t>(std::max(0, *line - 1 - before));
+      EXPECT_EQ(lines_of(r.out).size(), lines) << "lines written before the failure";
     }
   }
 
@@ -175,7 +189,7 @@ class BadInput : public ::testing::TestWithParam<Program> {
       expect_valid_report(r);
       return false;
     }
-    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ");
+    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ", line);
     EXPECT_NE(r.err.find(found), std::string::npos) << r.err;
     return true;
   }
@@ -218,7 +232,8 @@ TEST_P(BadInput, InputCutAtEveryRecordBoundary) {
       continue;
     }
     EXPECT_FALSE(complete) << "a shorter input was enough";
-    expect_orderly_failure(r, "standard input, line " + std::to_string(k + 1) + ": ");
+    const int line = static_cast<int>(k) + 1;
+    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ", line);
     EXPECT_NE(r.err.find("found end of input"), std::string::npos) << r.err;
     if (HasFatalFailure() || (HasFailure() && k > 3)) return;
   }
@@ -257,7 +272,7 @@ TEST_P(BadInput, BytesThatAreNotText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    expect_orderly_failure(run(replaced(input, *first, c.by)), line);
+    expect_orderly_failure(run(replaced(input, *first, c.by)), line, first->line);
   }
   // A record of 1 MB: the values it holds are read, the blanks after them are not.
   const std::size_t first_end = input.find('\n');
