@@ -35,8 +35,9 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// The offending text as a message shows it: quoted, on one line, cut short when long.
-std::string quoted(std::string_view text) {
+}  // namespace
+
+std::string quote(std::string_view text) {
   constexpr std::size_t shown = 40;
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
@@ -56,8 +57,6 @@ std::string quoted(std::string_view text) {
   if (text.size() > shown) out += "...";
   return out + "\"";
 }
-
-}  // namespace
 
 RecordReader::RecordReader(std::string name, int fd, std::function<void()> before_wait,
                            bool owns_fd)
@@ -251,7 +250,7 @@ void RecordReader::reject(std::size_t k, std::string_view problem) const {
 void RecordReader::fail(std::int64_t line, std::string_view expected,
                         std::string_view found) const {
   throw InputError(name_ + ", line " + std::to_string(line) + ": expected " +
-                   std::string(expected) + ", found " + quoted(found));
+                   std::string(expected) + ", found " + quote(found));
 }
 
 void RecordReader::fail_end(std::string_view expected) const {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
@@ -25,13 +26,28 @@ void hold_standard_descriptors() {
   }
 }
 
-void write_all(int fd, std::string_view text) {
+// Writes all of `text`; false, with errno set, when a write fails.
+bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t written = ::write(fd, text.data(), text.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written < 0) return false;
+    if (written == 0) {
+      errno = EIO;
+      return false;
+    }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
+}
+
+// The text of --help or --version on standard output; a failure to write it is a failure.
+int write_text(std::string_view program, std::string_view text) {
+  if (write_all(1, text)) return ExitSuccess;
+  if (errno == EPIPE) return ExitFailure;
+  write_all(
+      2, std::string(program) + ": standard output: cannot write: " + std::strerror(errno) + "\n");
+  return ExitFailure;
 }
 
 }  // namespace
@@ -82,13 +98,97 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
-int run_process(std::string_view program, Body body) {
+CommandLine parse_command_line(std::span<const char* const> arguments) {
+  CommandLine line;
+  bool options_end = false, operand_seen = false;
+  // What is asked instead of a run, the input named so far forgotten.
+  const auto instead = [&line](CommandLine::Action action, std::string problem = {}) {
+    line.action = action;
+    line.input.reset();
+    line.problem = std::move(problem);
+    return line;
+  };
+  for (const char* argument : arguments) {
+    const std::string_view text = argument;
+    if (!options_end && text.size() > 1 && text[0] == '-') {
+      if (text == "--") {
+        options_end = true;
+      } else if (text == "--help") {
+        return instead(CommandLine::Action::help);
+      } else if (text == "--version") {
+        return instead(CommandLine::Action::version);
+      } else {
+        return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
+      }
+    } else if (operand_seen) {
+      return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
+    } else {
+      operand_seen = true;
+      if (text != "-") line.input = std::string(text);
+    }
+  }
+  return line;
+}
+
+std::string help_text(const Usage& usage) {
+  const std::string program(usage.program);
+  return "Usage: " + program + " [OPTION]... [FILE]\n" + std::string(usage.purpose) + "\n\n" +
+         std::string(usage.details) +
+         "\n"
+         "FILE is read in place of standard input; with no FILE, or when FILE is -,\n"
+         "standard input is read. -- ends the options, so that a FILE may begin with -.\n"
+         "\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and exit\n"
+         "\n"
+         "Exit status: 0 when the report is complete; 1 when the input cannot be read or\n"
+         "the report cannot be written, with one line on standard error; 2 for a command\n"
+         "line the program does not take.\n"
+         "\n"
+         "Manual page: " +
+         program + "(1), shown by \"man " + program + "\".\n";
+}
+
+std::string version_text(std::string_view program) {
+  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n";
+}
+
+int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {
   hold_standard_descriptors();
+  const std::string program(usage.program);
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                               static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
+  const CommandLine line = parse_command_line(arguments);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      return write_text(program, help_text(usage));
+    case CommandLine::Action::version:
+      return write_text(program, version_text(program));
+    case CommandLine::Action::usage_error:
+      write_all(2, program + ": " + line.problem + "; try \"" + program + " --help\"\n");
+      return ExitUsage;
+    case CommandLine::Action::run:
+      break;
+  }
+
+  int input_fd = 0;
+  std::string input_name = "standard input";
+  if (line.input) {
+    input_name = *line.input;
+    input_fd = ::open(line.input->c_str(), O_RDONLY | O_CLOEXEC);
+    if (input_fd < 0) {
+      write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");
+      return ExitFailure;
+    }
+  }
   RecordWriter output("standard output", 1);
   // Whoever reads the output sees every complete line before this program waits for input.
-  RecordReader input("standard input", 0, [&output] {
-    if (output.pending()) output.flush();
-  });
+  RecordReader input(
+      input_name, input_fd,
+      [&output] {
+        if (output.pending()) output.flush();
+      },
+      /*owns_fd=*/input_fd != 0);
   Session session{input, output};
   const Outcome outcome = run(program, session, body);
   write_all(2, outcome.diagnostics);

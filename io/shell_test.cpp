@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
@@ -143,6 +146,61 @@ TEST_F(ParameterFile, UncreatableIsAnInputFailure) {
   EXPECT_EQ(outcome.status, ExitFailure);
   EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
                                      ": cannot open: No such file or directory\n");
+}
+
+TEST(CommandLine, OptionsOperandAndUsageErrors) {
+  using Action = CommandLine::Action;
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::optional<std::string> input;
+    const char* problem;
+  } cases[] = {
+      {{}, Action::run, std::nullopt, ""},
+      {{"station.txt"}, Action::run, "station.txt", ""},
+      {{"-"}, Action::run, std::nullopt, ""},
+      {{"--", "-x"}, Action::run, "-x", ""},
+      {{"--", "--help"}, Action::run, "--help", ""},
+      {{"--", "-"}, Action::run, std::nullopt, ""},
+      {{"--help"}, Action::help, std::nullopt, ""},
+      {{"station.txt", "--version"}, Action::version, std::nullopt, ""},
+      {{"--help", "-x"}, Action::help, std::nullopt, ""},
+      {{"-x", "--help"}, Action::usage_error, std::nullopt, "unknown option \"-x\""},
+      {{"--hel"}, Action::usage_error, std::nullopt, "unknown option \"--hel\""},
+      {{"-h"}, Action::usage_error, std::nullopt, "unknown option \"-h\""},
+      {{"a", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
+      {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
+      {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
+      {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.input, c.input);
+    EXPECT_EQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionTexts) {
+  const Usage usage{"prog", "What prog computes.", "What it reads and writes.\n"};
+  const std::string help = help_text(usage);
+  EXPECT_EQ(help.rfind("Usage: prog [OPTION]... [FILE]\nWhat prog computes.\n\n"
+                       "What it reads and writes.\n\n",
+                       0),
+            0u)
+      << help;
+  EXPECT_NE(help.find("\n      --help "), std::string::npos) << help;
+  EXPECT_NE(help.find("\n      --version "), std::string::npos) << help;
+  EXPECT_NE(help.find("\"man prog\""), std::string::npos) << help;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    EXPECT_LE(end - begin, 80u) << help.substr(begin, end - begin);
+  }
+  EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
+  EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
 }
 
 }  // namespace

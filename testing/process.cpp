@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace hydrokit::testing {
 namespace {
@@ -35,7 +36,7 @@ std::string get_file(const fs::path& path) {
 
 // In the child: sets up its descriptors and directory and runs the program; never returns.
 [[noreturn]] void start(const std::string& program, const fs::path& root, const fs::path& work,
-                        const RunOptions& options, int pipe_writer) {
+                        const RunOptions& options, int pipe_writer, char* const* argv) {
   const auto ok = [](bool done) {
     if (!done) _exit(126);
   };
@@ -57,7 +58,7 @@ std::string get_file(const fs::path& path) {
   if (options.output == Output::closed) close(1);
   ok(chdir(work.c_str()) == 0);
   if (options.directory_removed) ok(rmdir(work.c_str()) == 0);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  execv(program.c_str(), argv);
   _exit(127);
 }
 
@@ -84,7 +85,8 @@ RunResult run_program(const std::string& program, std::string_view input,
   const fs::path root = pattern;
   const fs::path work = root / "work";
   fs::create_directory(work);
-  put_file(root / "stdin", input);
+  put_file(root / "stdin", options.input_file ? std::string_view() : input);
+  if (options.input_file) put_file(work / *options.input_file, input);
   if (options.parameter) put_file(work / "parameter.txt", *options.parameter);
 
   int pipe_ends[2] = {-1, -1};
@@ -93,9 +95,14 @@ RunResult run_program(const std::string& program, std::string_view input,
   if (piped && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
 
+  // The command line is made before the fork: the child only puts things in place and runs.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) start(program, root, work, options, pipe_ends[1]);
+  if (child == 0) start(program, root, work, options, pipe_ends[1], argv.data());
 
   RunResult result;
   if (piped) {
@@ -116,6 +123,7 @@ RunResult run_program(const std::string& program, std::string_view input,
   }
   if (options.output == Output::file) result.out = get_file(root / "stdout");
   result.err = get_file(root / "stderr");
+  if (fs::exists(work / "parameter.txt")) result.parameter_after = get_file(work / "parameter.txt");
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   fs::remove_all(root);
   return result;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hydrokit::testing {
 
@@ -12,6 +13,8 @@ struct RunResult {
   std::string err;         ///< standard error
   int status = 0;          ///< exit status, or 128 + the signal that ended the program
   bool timed_out = false;  ///< the program ran past its time and was killed
+  /// parameter.txt of the working directory after the run, when there is one.
+  std::optional<std::string> parameter_after;
 };
 
 /// Where the program's standard output goes.
@@ -27,6 +30,10 @@ enum class Output {
 struct RunOptions {
   /// parameter.txt of the working directory, when given (none otherwise).
   std::optional<std::string_view> parameter = std::nullopt;
+  std::vector<std::string> arguments = {};  ///< the command line after the program's name
+  /// When given, the input is put in this file of the working directory instead of on
+  /// standard input, which is then empty (the arguments name the file).
+  std::optional<std::string> input_file = std::nullopt;
   Output output = Output::file;
   bool input_closed = false;  ///< no standard input at all (the input text is then unused)
   /// A working directory that is gone by the time the program starts, so that parameter.txt can

@@ -23,6 +23,10 @@ class InputError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// Text as a message shows it: in double quotes, on one line, with escapes for bytes that are
+/// not printable ASCII, cut short when long.
+std::string quote(std::string_view text);
+
 /// Reads records from a file descriptor or from memory. Every read starts at a new record and
 /// leaves the input after the last record it used; the rest of that record is discarded.
 class RecordReader {
