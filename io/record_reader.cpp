@@ -250,7 +250,8 @@ void RecordReader::reject(std::size_t k, std::string_view problem) const {
 void RecordReader::fail(std::int64_t line, std::string_view expected,
                         std::string_view found) const {
   throw InputError(name_ + ", line " + std::to_string(line) + ": expected " +
-                   std::string(expected) + ", found " + quote(found));
+                       std::string(expected) + ", found " + quote(found),
+                   found, item_lines_.empty() ? 0 : item_lines_.size() - 1);
 }
 
 void RecordReader::fail_end(std::string_view expected) const {

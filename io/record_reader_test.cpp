@@ -176,6 +176,29 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
             "standard input, line 2: month 14 is outside 1 to 13");
 }
 
+TEST(FreeFormRead, FailureCarriesTheTextAndTheItem) {
+  // A reader of a report can tell why a value could not be read (movavg: a field of asterisks).
+  RecordReader in("standard input", "1 2.5\n3 4 *** 5\n");
+  std::int32_t a = 0, b = 0;
+  double x = 0, y = 0;
+  in.read(a, x);
+  try {
+    in.read(a, b, x, y);
+    ADD_FAILURE() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.found(), "***");
+    EXPECT_EQ(e.item(), 2u);
+  }
+  EXPECT_EQ(in.item_line(2), 2);
+  RecordReader empty("standard input", "");
+  try {
+    empty.read(a);
+    ADD_FAILURE() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.found(), "");
+  }
+}
+
 TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
   fp::clear_flags();
   RecordReader in("standard input",

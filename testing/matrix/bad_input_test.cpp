@@ -359,6 +359,77 @@ TEST_P(BadInput, ReaderThatLeavesEndsTheRunQuietly) {
   }
 }
 
+TEST_P(BadInput, CommandLineNotTakenReadsWritesAndCreatesNothing) {
+  const std::string name = program().name;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--verbose", "--help"}, "unknown option \"--verbose\""},
+      {{"-", "more.txt"}, "extra operand \"more.txt\""},
+      {{"--", "a.txt", "-b"}, "extra operand \"-b\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult r = run(example().input, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, prefix() + c.message + "; try \"" + name + " --help\"\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  }
+}
+
+TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
+  const std::string name = program().name;
+  RunOptions options;
+  options.arguments = {"--help"};
+  RunResult r = run("", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: " + name + " [OPTION]... [FILE]\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("man " + name), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  options.arguments = {"--version"};
+  r = run("", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, name + " (hydrokit) " HYDROKIT_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+  options.output = Output::full_device;
+  r = run("", options);
+  expect_orderly_failure(r, "standard output: cannot write: ");
+}
+
+TEST_P(BadInput, InputFileReadAsStandardInputAndNamedInMessages) {
+  RunOptions options;
+  options.parameter = example().parameter;
+  options.arguments = {"station.txt"};
+  options.input_file = "station.txt";
+  expect_valid_report(run(example().input, options));
+  // "-" is standard input, also after "--".
+  options.input_file.reset();
+  for (const auto& arguments : {std::vector<std::string>{"-"}, {"--", "-"}}) {
+    options.arguments = arguments;
+    expect_valid_report(run(example().input, options));
+  }
+  // A failure names the file as the command line does.
+  options.arguments = {"station.txt"};
+  options.input_file = "station.txt";
+  const RunResult empty = run("", options);
+  expect_orderly_failure(empty, "station.txt, line 1: ");
+  EXPECT_NE(empty.err.find("found end of input"), std::string::npos) << empty.err;
+}
+
+TEST_P(BadInput, InputFileThatCannotBeOpened) {
+  RunOptions options;
+  options.arguments = {"absent.txt"};
+  const RunResult r = run(example().input, options);
+  expect_orderly_failure(r, "absent.txt: cannot open: No such file or directory");
+  EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+}
+
 std::vector<Program> present_programs() {
   const std::string present = HYDROKIT_PROGRAMS;
   std::vector<Program> out;

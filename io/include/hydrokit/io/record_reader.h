@@ -21,6 +21,18 @@ namespace hydrokit::io {
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// A value that cannot be read: `found` is its text, `item` its place in its read (from 0).
+  InputError(const std::string& what, std::string_view found, std::size_t item)
+      : std::runtime_error(what), found_(found), item_(item) {}
+
+  /// The text that could not be read as its item; empty for the end of input or a failed open.
+  const std::string& found() const noexcept { return found_; }
+  /// The place in its read (from 0) of the item that could not be read, when found() is set.
+  std::size_t item() const noexcept { return item_; }
+
+ private:
+  std::string found_;
+  std::size_t item_ = 0;
 };
 
 /// Text as a message shows it: in double quotes, on one line, with escapes for bytes that are
