@@ -5,8 +5,8 @@ target, DIR/<target>/, each seed named by the SHA-1 of its content as libFuzzer 
     /usr/bin/python3 fuzz/seed_corpus.py [DIR]      # DIR defaults to build/fuzz/seeds
 
 The seeds are not the committed corpus, fuzz/corpus/<target>/: that corpus is kept minimal,
-merged with libFuzzer's -merge=1 from the committed inputs, these seeds and the inputs of longer
-runs, so that it holds only inputs that add coverage; do not give fuzz/corpus as DIR. Run this
+merged with libFuzzer's -merge=1 -use_counters=0 from the committed inputs, these seeds and the inputs of longer
+runs, so that it holds only inputs that reach code the others do not; do not give fuzz/corpus as DIR. Run this
 again when a program or a case is added, then refresh the corpus as the top of
 fuzz/CMakeLists.txt shows.
 
