@@ -2,7 +2,10 @@
 # .ci/test (build, test), .ci/run (build, test, fuzz) and the packaging tests, which name the
 # package of a tool they miss. Source it, then call need_packages.
 
-# GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist.
+# GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist. The test
+# group: GoogleTest and Google Benchmark; groff, Python with pandas, gnuplot, GNU parallel and
+# dpkg-dev for the manual pages, the tutorial, its plot and the Debian package; munge and Slurm
+# for the tutorial's job array on a cluster of one node.
 hydrokit_packages='
 build cmake              cmake
 build ninja-build        ninja
@@ -11,9 +14,14 @@ test  libgtest-dev       /usr/include/gtest/gtest.h
 test  libbenchmark-dev   /usr/include/benchmark/benchmark.h
 test  groff-base         groff
 test  python3            python3
+test  python3-pandas     /usr/lib/python3/dist-packages/pandas/__init__.py
 test  gnuplot-nox        gnuplot
 test  parallel           parallel
 test  dpkg-dev           dpkg-shlibdeps
+test  munge              munged
+test  slurmctld          slurmctld
+test  slurmd             slurmd
+test  slurm-client       sbatch
 fuzz  clang-14           clang++-14
 fuzz  libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 '
