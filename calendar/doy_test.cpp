@@ -1,8 +1,8 @@
-#include "calendar/doy.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <hydrokit/calendar/doy.h>
 
 namespace hydrokit::calendar {
 namespace {

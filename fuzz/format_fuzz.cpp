@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/record_writer.h>
+
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_writer.h"
-#include "io/format.h"
-#include "io/record_writer.h"
 
 namespace {
 

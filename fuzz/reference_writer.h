@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "io/format.h"
-#include "io/record_writer.h"
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::fuzz {
 

@@ -1,8 +1,8 @@
-#include "io/format.h"
-
 #include <cctype>
 #include <stdexcept>
 #include <string>
+
+#include <hydrokit/io/format.h>
 
 namespace hydrokit::io {
 namespace {

@@ -1,8 +1,8 @@
-#include "io/format.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <hydrokit/io/format.h>
 
 namespace hydrokit::io {
 namespace {

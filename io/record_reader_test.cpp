@@ -1,5 +1,3 @@
-#include "io/record_reader.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "io/fp_flags.h"
+#include <hydrokit/fp/flags.h>
+#include <hydrokit/io/record_reader.h>
 
 namespace hydrokit::io {
 namespace {
@@ -178,13 +177,13 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
 }
 
 TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
-  clear_fp_flags();
+  fp::clear_flags();
   RecordReader in("standard input",
                   "1e400 1e-400 4.9e-324 nan -inf 2.2250738585072011e-308 "
                   "0.1000000000000000055511151231257827021181583404541015625");
   double values[7];
   in.read(std::span<double>(values));
-  EXPECT_EQ(raised_fp_flags(), 0u);
+  EXPECT_EQ(fp::raised_flags(), 0u);
 }
 
 // Through a file descriptor, so the reader refills its buffer: values and records cut at every

@@ -21,7 +21,8 @@ check_installed_tree() {
       missing=1
     fi
   done
-  have include/io/program.h
+  have include/hydrokit/io/shell.h
+  have include/hydrokit/penman/formulas.h
   have "$libdir/libhydrokit_io.a"
   have "$libdir/cmake/hydrokit/hydrokit-config.cmake"
   have share/doc/hydrokit/tutorial.md share/doc/hydrokit/tutorial.md.gz
