@@ -24,7 +24,8 @@ lintian --fail-on error,warning --show-overrides "$work"/debs/*.deb >"$work/lint
 grep -v '^running with root privileges' "$work/lintian.log" || echo "lintian: no tags"
 
 source "$HYDROKIT_SOURCE/packaging/installed_tree.sh"
-check_installed_tree "$work/root/usr" "lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" || status=1
+libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+check_installed_tree "$work/root/usr" "$libdir" || status=1
 for package in hydrokit libhydrokit-dev; do
   for file in copyright changelog.gz; do
     [ -f "$work/root/usr/share/doc/$package/$file" ] || { echo "$package: no $file" >&2; status=1; }
@@ -40,5 +41,5 @@ for program in $HYDROKIT_PROGRAMS; do
     echo "$program: $(wc -l <<<"$packaged") report lines as built"
   fi
 done
-bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$work/root" || status=1
+bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$libdir" "$work/root" || status=1
 exit $status
