@@ -25,6 +25,7 @@ check_installed_tree() {
   have include/hydrokit/penman/formulas.h
   have "$libdir/libhydrokit_io.a"
   have "$libdir/cmake/hydrokit/hydrokit-config.cmake"
+  have "$libdir/pkgconfig/hydrokit-io.pc"
   have share/doc/hydrokit/tutorial.md share/doc/hydrokit/tutorial.md.gz
   for file in trend.png examples/station.sh examples/trend.gnuplot; do
     have "share/doc/hydrokit/$file"
