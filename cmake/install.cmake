@@ -39,9 +39,9 @@ set(HYDROKIT_DESCRIPTION_number_text "exact reading and writing of decimal numbe
 set(HYDROKIT_DESCRIPTION_io "record I/O of the programs: formats, reader, writer, run shell")
 set(HYDROKIT_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")  # left for the install step to fill in
 foreach(HYDROKIT_PC_NAME IN LISTS HYDROKIT_LIBRARIES)
-  set(HYDROKIT_PC_DESCRIPTION "hydrokit: ${HYDROKIT_DESCRIPTION_${HYDROKIT_PC_NAME}}")
-  if(NOT DEFINED HYDROKIT_DESCRIPTION_${HYDROKIT_PC_NAME})
-    set(HYDROKIT_PC_DESCRIPTION "hydrokit: the ${HYDROKIT_PC_NAME} library")
+  set(HYDROKIT_PC_DESCRIPTION "hydrokit: the ${HYDROKIT_PC_NAME} library")
+  if(DEFINED HYDROKIT_DESCRIPTION_${HYDROKIT_PC_NAME})
+    set(HYDROKIT_PC_DESCRIPTION "hydrokit: ${HYDROKIT_DESCRIPTION_${HYDROKIT_PC_NAME}}")
   endif()
   get_target_property(depends hydrokit_${HYDROKIT_PC_NAME} HYDROKIT_DEPENDS)
   list(TRANSFORM depends PREPEND hydrokit-)

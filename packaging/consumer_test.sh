@@ -63,12 +63,14 @@ echo "find_package(hydrokit ...): versions and components found and refused as t
 export PKG_CONFIG_LIBDIR=$prefix/$libdir/pkgconfig PKG_CONFIG_PATH=
 if [ -n "$sysroot" ]; then export PKG_CONFIG_SYSROOT_DIR=$sysroot; fi
 for library in $HYDROKIT_LIBRARIES; do
-  pkg-config --validate "hydrokit-$library" && pkg-config --cflags --libs "hydrokit-$library" >/dev/null ||
+  { pkg-config --validate "hydrokit-$library" &&
+      pkg-config --cflags --libs "hydrokit-$library" >/dev/null; } ||
     { echo "pkg-config: hydrokit-$library does not resolve" >&2; status=1; }
 done
 echo "pkg-config --cflags --libs hydrokit-linfit: $(pkg-config --cflags --libs hydrokit-linfit)"
 mkdir "$work/make"
-make -C "$work/make" -f "$consumer/Makefile" >"$work/make.log" 2>&1 || { cat "$work/make.log"; exit 1; }
+make -C "$work/make" -f "$consumer/Makefile" >"$work/make.log" 2>&1 ||
+  { cat "$work/make.log"; exit 1; }
 "$work/make/consumer" >"$work/make.printed"
 diff -u "$consumer/expected.txt" "$work/make.printed" || status=1
 echo "Makefile consumer built with pkg-config and ran as expected"

@@ -12,7 +12,8 @@ mkdir -p "$work"
 # The build's own tests have run; the package build only compiles, six jobs at most, with
 # Debian's compiler flags rather than those the tests may run under (the sanitizer suite's).
 env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS="nocheck parallel=6" \
-  bash "$HYDROKIT_SOURCE/packaging/build_debs.sh" "$work/debs" -Pnocheck >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log"; exit 1; }
+  bash "$HYDROKIT_SOURCE/packaging/build_debs.sh" "$work/debs" -Pnocheck >"$work/build.log" 2>&1 ||
+  { tail -n 60 "$work/build.log"; exit 1; }
 status=0
 packages=$(sed -n 's/^Package: *//p' "$HYDROKIT_SOURCE/debian/control")
 for package in $packages; do
@@ -43,5 +44,6 @@ for program in $HYDROKIT_PROGRAMS; do
     echo "$program: $(wc -l <<<"$packaged") report lines as built"
   fi
 done
-bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$libdir" "$work/root" || status=1
+bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$libdir" "$work/root" ||
+  status=1
 exit $status
