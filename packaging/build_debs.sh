@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # build_debs.sh OUTDIR [dpkg-buildpackage options...]: builds the Debian packages of this source
 # tree (debian/), hydrokit and libhydrokit-dev with their -dbgsym packages, and leaves them in
-# OUTDIR with the .changes and .buildinfo files, in place of those of an earlier run. It builds from a copy of the tree in OUTDIR,
-# as dpkg-buildpackage writes beside the tree it builds, so the tree itself stays as it is.
+# OUTDIR with the .changes and .buildinfo files, in place of those of an earlier run. It builds
+# from a copy of the tree in OUTDIR, as dpkg-buildpackage writes beside the tree it builds, so the
+# tree itself stays as it is.
 #   packaging/build_debs.sh build/debs
 #   DEB_BUILD_OPTIONS="nocheck parallel=6" packaging/build_debs.sh build/debs -Pnocheck
 set -euo pipefail
