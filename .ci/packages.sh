@@ -3,9 +3,11 @@
 # package of a tool they miss. Source it, then call need_packages.
 
 # GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist. The test
-# group: GoogleTest and Google Benchmark; groff, Python with pandas, gnuplot, GNU parallel and
-# dpkg-dev for the manual pages, the tutorial, its plot and the Debian package; munge and Slurm
-# for the tutorial's job array on a cluster of one node.
+# group: GoogleTest and Google Benchmark; groff, Python with pandas, gnuplot, GNU parallel,
+# dpkg-dev, debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the
+# Debian packages (built, linted, installed) and the pkg-config files and Makefile of the
+# consumer; munge and Slurm for the
+# tutorial's job array on a cluster of one node.
 hydrokit_packages='
 build cmake              cmake
 build ninja-build        ninja
@@ -18,6 +20,10 @@ test  python3-pandas     /usr/lib/python3/dist-packages/pandas/__init__.py
 test  gnuplot-nox        gnuplot
 test  parallel           parallel
 test  dpkg-dev           dpkg-shlibdeps
+test  debhelper          dh
+test  lintian            lintian
+test  pkg-config         pkg-config
+test  make               make
 test  munge              munged
 test  slurmctld          slurmctld
 test  slurmd             slurmd
