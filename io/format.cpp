@@ -137,8 +137,22 @@ class Parser {
 
 Format::Format(std::string_view text) {
   Parser(text, descriptors_).parse(reversion_);
-  for (std::size_t i = reversion_; i < descriptors_.size(); ++i) {
-    if (descriptors_[i].is_data()) reverts_to_data_ = true;
+  std::size_t blanks = 0;
+  for (std::size_t i = 0; i < descriptors_.size(); ++i) {
+    const Descriptor& d = descriptors_[i];
+    if (i == reversion_) {
+      field_reversion_ = fields_.size();
+      reversion_blanks_ = 0;
+    }
+    if (!d.is_data()) {
+      blanks += static_cast<std::size_t>(d.width);
+      if (i >= reversion_ && !reverts_to_data_)
+        reversion_blanks_ += static_cast<std::size_t>(d.width);
+      continue;
+    }
+    if (i >= reversion_) reverts_to_data_ = true;
+    fields_.push_back({d, blanks});
+    blanks = 0;
   }
 }
 

@@ -26,6 +26,13 @@ struct Descriptor {
   friend bool operator==(const Descriptor&, const Descriptor&) = default;
 };
 
+/// A field of a record as a write lays it out: a data descriptor and the nX blanks before it,
+/// which are written only when the field is.
+struct Field {
+  Descriptor descriptor;
+  std::size_t blanks;  ///< of the X descriptors since the data descriptor before it
+};
+
 /// A parsed format. Parse each format once, not once per record.
 class Format {
  public:
@@ -44,8 +51,19 @@ class Format {
   /// any number of items makes progress.
   bool reverts_to_data() const { return reverts_to_data_; }
 
+  /// The plan of a write: the data descriptors in order, each with the blanks before it.
+  std::span<const Field> fields() const { return fields_; }
+
+  /// The field at which a record begun by reversion resumes, and the blanks before it there
+  /// (those of the X descriptors from reversion() on). Meaningful when reverts_to_data().
+  std::size_t field_reversion() const { return field_reversion_; }
+  std::size_t reversion_blanks() const { return reversion_blanks_; }
+
  private:
   std::vector<Descriptor> descriptors_;
+  std::vector<Field> fields_;
+  std::size_t field_reversion_ = 0;
+  std::size_t reversion_blanks_ = 0;
   std::size_t reversion_ = 0;
   bool reverts_to_data_ = false;
 };

@@ -36,6 +36,10 @@ Parsed parse_integer(std::string_view text, std::int32_t& value);
 /// rounding gives, an infinity or a zero. `value` is set only on success.
 Parsed parse_real(std::string_view text, double& value);
 
+/// parse_real without its fast path for short decimal numbers: every token through the general
+/// exact conversion. The reference that parse_real is tested against.
+Parsed parse_real_exactly(std::string_view text, double& value);
+
 /// Room for any form below: the fixed form of the largest double (309 digits) with the most
 /// decimals a format allows (1000), a sign, a point, and a margin.
 inline constexpr std::size_t max_form_size = 1416;
@@ -45,6 +49,32 @@ inline constexpr std::size_t max_form_size = 1416;
 /// a negative value that rounds to zero), the integer digits (at least "0"), the point and the
 /// decimals. Writes at most max_form_size characters to `out`; returns how many.
 std::size_t fixed_form(double v, int decimals, char* out);
+
+/// The Fw.d digits of a finite value in integer arithmetic: `scaled` is |v| · 10^decimals rounded
+/// half to even; the form is an optional minus sign, scaled / 10^decimals, the point and the
+/// `decimals` lowest digits of `scaled`.
+struct FixedDigits {
+  std::uint64_t scaled;
+  bool negative;  ///< the sign bit, kept on a negative zero and on what rounds to zero
+};
+
+/// The most decimals for which fixed_digits() may succeed.
+inline constexpr int max_fixed_decimals = 17;
+
+/// The FixedDigits of a finite `v` with `decimals` decimals, when the scaled value fits 64 bits
+/// and `decimals` is at most max_fixed_decimals; false otherwise (fixed_form() covers every
+/// value). Raises no floating-point flag.
+bool fixed_digits(double v, int decimals, FixedDigits& out);
+
+/// 10^k, for k from 0 to 19.
+std::uint64_t power_of_ten(int k);
+
+/// The number of decimal digits of `v`, 1 for 0.
+int digit_count(std::uint64_t v);
+
+/// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
+/// returns where they begin.
+char* put_digits(std::uint64_t v, int count, char* end);
 
 /// The Ew.d form of a finite `v` with `digits` (1 to 1000) significant digits:
 /// [-]0.ddddE+nn, or [-]0.dddd+nnn when the exponent needs three digits.
