@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -52,38 +51,23 @@ std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view expon
 
 __extension__ typedef unsigned __int128 uint128;
 
-constexpr std::uint64_t powers_of_ten[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000,
-                                           10000000000000000000u};
-
-// "00" to "99", two digits at a time.
-constexpr std::array<char, 200> digit_pairs = [] {
-  std::array<char, 200> table{};
-  for (int i = 0; i < 100; ++i) {
-    table[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    table[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return table;
-}();
-
 }  // namespace
+
+const char* scan_integer(const char* p, const char* const end, std::int32_t& value) {
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digits_begin = p;
+  std::uint64_t magnitude = 0;
+  // Ten digits or fewer cannot overflow 64 bits; more go the general path.
+  for (; p != end && is_digit(*p) && p - digits_begin < 11; ++p) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (p == digits_begin || p - digits_begin > 10 || magnitude > limit) return nullptr;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return p;
+}
 
 Parsed parse_integer(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
@@ -166,15 +150,12 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
   return Parsed::ok;
 }
 
-Parsed parse_real(std::string_view text, double& value) {
-  // The fast path: at most 19 significant digits whose integer w is at most 2^53, and a decimal
-  // exponent e (written exponent less the digits after the point) of at most 22 in magnitude.
-  // Then w and 10^|e| are exact doubles, and one IEEE multiplication or division, correctly
-  // rounded under SSE2 arithmetic without contraction, gives the double nearest to w · 10^e:
-  // the correctly rounded value, as from_chars gives it. Everything else, and every token that
-  // is not plainly a decimal number, goes the general exact path.
-  const char* p = text.data();
-  const char* const end = p + text.size();
+const char* scan_short_decimal(const char* p, const char* const end, double& value) {
+  // At most 19 significant digits whose integer w is at most 2^53, and a decimal exponent e
+  // (the written exponent less the digits after the point) of at most 22 in magnitude. Then w
+  // and 10^|e| are exact doubles, and one IEEE multiplication or division, correctly rounded
+  // (SSE2 arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly
+  // rounded value, as from_chars gives it. Everything else is left to the general path.
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::uint64_t w = 0;
@@ -203,17 +184,14 @@ Parsed parse_real(std::string_view text, double& value) {
   }
   int exponent = 0;
   bool fast = mantissa_digits > 0 && significant <= 19 && w <= (std::uint64_t{1} << 53);
-  if (fast && p != end) {
-    const char e = lower(*p);
-    fast = e == 'e' || e == 'd';
+  if (fast && p != end && (lower(*p) == 'e' || lower(*p) == 'd')) {
     ++p;
     bool exponent_negative = false;
     if (fast && p != end && (*p == '-' || *p == '+')) exponent_negative = *p++ == '-';
-    fast = fast && p != end;
-    for (int count = 0; fast && p != end; ++p, ++count) {
-      fast = is_digit(*p) && count < 4;
+    const char* const exponent_begin = p;
+    for (; p != end && is_digit(*p) && p - exponent_begin < 5; ++p)
       exponent = exponent * 10 + (*p - '0');
-    }
+    fast = fast && p != exponent_begin && p - exponent_begin < 5;
     if (exponent_negative) exponent = -exponent;
   }
   const int power = exponent - scale;
@@ -224,29 +202,19 @@ Parsed parse_real(std::string_view text, double& value) {
     double v = static_cast<double>(w);  // exact: w <= 2^53
     v = power < 0 ? v / exact_powers[-power] : v * exact_powers[power];
     value = negative ? -v : v;
+    return p;
+  }
+  return nullptr;
+}
+
+Parsed parse_real(std::string_view text, double& value) {
+  const char* const end = text.data() + text.size();
+  double fast = 0;
+  if (scan_short_decimal(text.data(), end, fast) == end) {
+    value = fast;
     return Parsed::ok;
   }
   return parse_real_exactly(text, value);
-}
-
-std::uint64_t power_of_ten(int k) {
-  return powers_of_ten[k];
-}
-
-int digit_count(std::uint64_t v) {
-  int count = 1;
-  while (count < 20 && v >= powers_of_ten[count]) ++count;
-  return count;
-}
-
-char* put_digits(std::uint64_t v, int count, char* end) {
-  for (; count >= 2; count -= 2) {
-    end -= 2;
-    std::memcpy(end, &digit_pairs[2 * (v % 100)], 2);
-    v /= 100;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
-  return end;
 }
 
 // A double is m / 2^s exactly, so v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to

@@ -78,6 +78,10 @@ TEST(NumberText, IntegerDigits) {
   EXPECT_EQ(digit_count(9), 1);
   EXPECT_EQ(digit_count(10), 2);
   EXPECT_EQ(digit_count(18446744073709551615u), 20);
+  for (int k = 1; k <= 19; ++k) {
+    EXPECT_EQ(digit_count(powers_of_ten[k] - 1), k);
+    EXPECT_EQ(digit_count(powers_of_ten[k]), k + 1);
+  }
   char out[24];
   EXPECT_EQ(std::string(put_digits(42, 5, out + 24), 5), "00042");
   EXPECT_EQ(std::string(put_digits(18446744073709551615u, 20, out + 20), 20),

@@ -134,10 +134,10 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
   }
   if (FixedDigits digits{};
       d.kind == Descriptor::Kind::fixed && fixed_digits(item.real, d.digits, digits)) {
-    const std::uint64_t whole = digits.scaled / power_of_ten(d.digits);
     // A whole part of 0 is written as "0" where there is room, and left out where that alone
     // makes the field fit.
-    const int whole_digits = whole != 0 ? digit_count(whole) : 0;
+    const int whole_digits =
+        digits.scaled >= powers_of_ten[d.digits] ? digit_count(digits.scaled) - d.digits : 0;
     std::size_t n =
         (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + d.digits);
     const bool zero = whole_digits == 0 && n < width;
@@ -147,10 +147,16 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
       return;
     }
     std::memset(field, ' ', width - n);
-    char* p = put_digits(digits.scaled, d.digits, field + width);
+    // The decimals, the point, then the whole part, from one pass over the scaled digits.
+    std::uint64_t rest = digits.scaled;
+    char* p = field + width;
+    for (int k = 0; k < d.digits; ++k) {
+      *--p = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
     *--p = '.';
     if (zero) *--p = '0';
-    p = put_digits(whole, whole_digits, p);
+    p = put_digits(rest, whole_digits, p);
     if (digits.negative) p[-1] = '-';
     return;
   }

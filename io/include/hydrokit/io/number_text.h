@@ -36,6 +36,20 @@ Parsed parse_integer(std::string_view text, std::int32_t& value);
 /// rounding gives, an infinity or a zero. `value` is set only on success.
 Parsed parse_real(std::string_view text, double& value);
 
+/// The fast paths that parse_integer and parse_real take first, for a reader that scans its
+/// buffer once: each reads a number at `first` (before `last`) and returns where the number
+/// ends, or nullptr when it is not one that the fast path reads. Whether the number is the whole
+/// token is the caller's to check; when it is not, or on nullptr, the caller falls back to the
+/// parse_ function on the whole token.
+///
+/// scan_integer: an optional sign and at most ten digits, within 32 bits.
+const char* scan_integer(const char* first, const char* last, std::int32_t& value);
+/// scan_short_decimal: an optional sign, digits with an optional point and an optional exponent
+/// of at most four digits, with at most 19 significant digits whose integer is at most 2^53 and
+/// a decimal exponent of at most 22 in magnitude: an exact integer multiplied or divided by an
+/// exact power of ten, one correctly rounded operation, the correctly rounded value.
+const char* scan_short_decimal(const char* first, const char* last, double& value);
+
 /// parse_real without its fast path for short decimal numbers: every token through the general
 /// exact conversion. The reference that parse_real is tested against.
 Parsed parse_real_exactly(std::string_view text, double& value);
@@ -67,14 +81,43 @@ inline constexpr int max_fixed_decimals = 17;
 bool fixed_digits(double v, int decimals, FixedDigits& out);
 
 /// 10^k, for k from 0 to 19.
-std::uint64_t power_of_ten(int k);
+inline constexpr std::uint64_t powers_of_ten[] = {1,
+                                                  10,
+                                                  100,
+                                                  1000,
+                                                  10000,
+                                                  100000,
+                                                  1000000,
+                                                  10000000,
+                                                  100000000,
+                                                  1000000000,
+                                                  10000000000,
+                                                  100000000000,
+                                                  1000000000000,
+                                                  10000000000000,
+                                                  100000000000000,
+                                                  1000000000000000,
+                                                  10000000000000000,
+                                                  100000000000000000,
+                                                  1000000000000000000,
+                                                  10000000000000000000u};
 
 /// The number of decimal digits of `v`, 1 for 0.
-int digit_count(std::uint64_t v);
+inline int digit_count(std::uint64_t v) {
+  // 1233 / 4096 is just above log10(2): a first guess from the bit length, never too high.
+  const int guess = (64 - std::countl_zero(v | 1)) * 1233 >> 12;
+  return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
+}
 
 /// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-/// returns where they begin.
-char* put_digits(std::uint64_t v, int count, char* end);
+/// returns where they begin. Here so that the record writer's loops inline it.
+inline char* put_digits(std::uint64_t v, int count, char* end) {
+  for (; count > 0; --count) {
+    *--end = static_cast<char>('0' + v % 10);
+    v /= 10;
+  }
+  return end;
+}
 
 /// The Ew.d form of a finite `v` with `digits` (1 to 1000) significant digits:
 /// [-]0.ddddE+nn, or [-]0.dddd+nnn when the exponent needs three digits.
