@@ -126,14 +126,7 @@ bool RecordReader::fill(bool keep) {
 }
 
 std::string_view RecordReader::next_token(std::string_view expected) {
-  for (;;) {
-    while (begin_ < end_ && is_separator(*begin_)) {
-      if (*begin_ == '\n') ++line_;
-      ++begin_;
-    }
-    if (begin_ < end_) break;
-    if (!fill(false)) fail_end(expected);
-  }
+  skip_separators(expected);
   std::size_t n = 0;
   for (;;) {
     while (begin_ + n < end_ && !is_separator(begin_[n])) ++n;
