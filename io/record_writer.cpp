@@ -147,16 +147,12 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
       return;
     }
     std::memset(field, ' ', width - n);
-    // The decimals, the point, then the whole part, from one pass over the scaled digits.
-    std::uint64_t rest = digits.scaled;
-    char* p = field + width;
-    for (int k = 0; k < d.digits; ++k) {
-      *--p = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    }
+    // The decimals, the point, then the whole part.
+    const std::uint64_t unit = powers_of_ten[d.digits];
+    char* p = put_digits(digits.scaled % unit, d.digits, field + width);
     *--p = '.';
     if (zero) *--p = '0';
-    p = put_digits(rest, whole_digits, p);
+    p = put_digits(digits.scaled / unit, whole_digits, p);
     if (digits.negative) p[-1] = '-';
     return;
   }

@@ -112,10 +112,18 @@ inline int digit_count(std::uint64_t v) {
 /// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
 /// returns where they begin. Here so that the record writer's loops inline it.
 inline char* put_digits(std::uint64_t v, int count, char* end) {
-  for (; count > 0; --count) {
-    *--end = static_cast<char>('0' + v % 10);
-    v /= 10;
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2) {
+    const std::uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    end[0] = pairs[2 * pair];
+    end[1] = pairs[2 * pair + 1];
   }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
   return end;
 }
 
