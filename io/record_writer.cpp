@@ -185,13 +185,13 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
   for (const Item& item : items) {
     std::size_t blanks = 0;
     if (next == fields.size()) {
-      if (!format.reverts_to_data()) {
+      if (!format.repeat_has_data()) {
         throw std::logic_error("format has no data descriptor for the items left");
       }
       *reserve(1) = '\n';
       ++used_;
-      next = format.field_reversion();
-      blanks = format.reversion_blanks();
+      next = format.repeat_field();
+      blanks = format.repeat_blanks();
     } else {
       blanks = fields[next].blanks;
     }

@@ -45,27 +45,28 @@ class Format {
 
   /// Where the format resumes when it runs out with items left: the first descriptor of its last
   /// top-level parenthesised group (count included), or 0 when it has no such group.
-  std::size_t reversion() const { return reversion_; }
+  std::size_t repeat_start() const { return repeat_start_; }
 
-  /// Whether the descriptors from reversion() on include a data descriptor, so that writing
+  /// Whether the descriptors from repeat_start() on include a data descriptor, so that writing
   /// any number of items makes progress.
-  bool reverts_to_data() const { return reverts_to_data_; }
+  bool repeat_has_data() const { return repeat_has_data_; }
 
   /// The plan of a write: the data descriptors in order, each with the blanks before it.
   std::span<const Field> fields() const { return fields_; }
 
-  /// The field at which a record begun by reversion resumes, and the blanks before it there
-  /// (those of the X descriptors from reversion() on). Meaningful when reverts_to_data().
-  std::size_t field_reversion() const { return field_reversion_; }
-  std::size_t reversion_blanks() const { return reversion_blanks_; }
+  /// The field at which a record begun by repeating the format resumes, and the blanks before
+  /// it there (those of the X descriptors from repeat_start() on). Meaningful when
+  /// repeat_has_data().
+  std::size_t repeat_field() const { return repeat_field_; }
+  std::size_t repeat_blanks() const { return repeat_blanks_; }
 
  private:
   std::vector<Descriptor> descriptors_;
   std::vector<Field> fields_;
-  std::size_t field_reversion_ = 0;
-  std::size_t reversion_blanks_ = 0;
-  std::size_t reversion_ = 0;
-  bool reverts_to_data_ = false;
+  std::size_t repeat_field_ = 0;
+  std::size_t repeat_blanks_ = 0;
+  std::size_t repeat_start_ = 0;
+  bool repeat_has_data_ = false;
 };
 
 }  // namespace hydrokit::io
