@@ -4,9 +4,13 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
+
+#include "descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -27,8 +31,7 @@ void hold_standard_descriptors() {
 
 void write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
+    const ssize_t written = write_some(fd, text.data(), text.size());
     if (written <= 0) return;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
@@ -38,13 +41,34 @@ void write_all(int fd, std::string_view text) {
 
 RecordReader Session::open_parameters() const {
   const std::string name = parameter_path.string();
-  if (parameter_text) return RecordReader(name, *parameter_text);
-  // Opened without a status: an absent file is created empty and kept.
+  // At the normal stop the run notes a parameter file that ends inside a value.
+  const auto note_cut = [this](const RecordReader& reader) {
+    if (reader.ended_inside_value()) inputs_ending_inside_a_value.push_back(reader.name());
+  };
+  if (parameter_text) {
+    RecordReader reader(name, *parameter_text);
+    reader.on_close(note_cut);
+    return reader;
+  }
+  // Opened without a status: an absent file is created empty and kept. It is created only as a
+  // new file of its own, never through a symbolic link: a dangling link in a directory that
+  // others can write would have the run create a file wherever it points. An existing file
+  // reached through a link is read, as users link it on purpose.
   int fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT)
-    fd = ::open(parameter_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == ENOENT) {
+    fd = ::open(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // The name exists after all: a file created meanwhile is read, a dangling link is refused.
+    if (fd < 0 && errno == EEXIST) {
+      fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
+      }
+    }
+  }
   if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
-  return RecordReader(name, fd, {}, /*owns_fd=*/true);
+  RecordReader reader(name, fd, {}, /*owns_fd=*/true);
+  reader.on_close(note_cut);
+  return reader;
 }
 
 Outcome run(std::string_view program, Session& session, Body body) {
@@ -63,8 +87,17 @@ Outcome run(std::string_view program, Session& session, Body body) {
   try {
     body(session);
     session.output.flush();
-    if (const unsigned flags = fp::raised_flags(); flags != 0) {
-      outcome.diagnostics =
+    const unsigned flags = fp::raised_flags();
+    // A value ended by the end of its input, not by a blank, comma or line end, was taken as it
+    // stands; the input may have been cut inside it.
+    std::vector<std::string> cut = session.inputs_ending_inside_a_value;
+    if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
+    for (const std::string& name : cut) {
+      outcome.diagnostics += prefix + "note: " + name +
+                             " ends inside a value with no line end; it may have been cut\n";
+    }
+    if (flags != 0) {
+      outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
   } catch (const InputError& e) {
