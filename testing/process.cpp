@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,10 @@ std::string get_file(const fs::path& path) {
   if (options.output == Output::closed) close(1);
   ok(chdir(work.c_str()) == 0);
   if (options.directory_removed) ok(rmdir(work.c_str()) == 0);
+  if (options.address_space_bytes != 0) {
+    const rlimit limit{options.address_space_bytes, options.address_space_bytes};
+    ok(setrlimit(RLIMIT_AS, &limit) == 0);
+  }
   execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }

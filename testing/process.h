@@ -1,6 +1,7 @@
 // Runs a real program of the toolkit the way a user does, for end-to-end tests.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct RunOptions {
   bool directory_removed = false;
   bool sigpipe_ignored = false;  ///< the program starts with SIGPIPE ignored, as some shells do
   int timeout_seconds = 120;     ///< then the program is killed and timed_out set
+  /// When not 0, the program's address space is limited to this many bytes (RLIMIT_AS), as a
+  /// batch system limits a job's memory.
+  std::size_t address_space_bytes = 0;
 };
 
 /// Runs `program` with `input` on standard input, in a fresh working directory, as `options`
