@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -133,6 +134,24 @@ TEST(Movavg, EqualResidualsHaveTheirValueAsMean) {
     const std::string difference = lines[k].substr(28);
     EXPECT_TRUE(difference == "      0.000" || difference == "     -0.000") << lines[k];
   }
+}
+
+TEST(Movavg, HydrokitThreadsChangesNothingButTheThreads) {
+  // 20-year means over 50000 records, 311 M additions: work for several threads.
+  const auto fitted = run_program(program_path("linfit"), daily_series(50000), "0\n");
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const auto reference = run_program(program_path("movavg"), fitted.out, "20\n");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  // A malformed value is ignored without a word, as environment variables usually are.
+  for (const char* setting : {"1", "3", "64", "0", "many", ""}) {
+    SCOPED_TRACE(setting);
+    ASSERT_EQ(setenv("HYDROKIT_THREADS", setting, 1), 0);
+    const auto run = run_program(program_path("movavg"), fitted.out, "20\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, reference.err);
+    EXPECT_TRUE(run.out == reference.out) << "a report that differs";
+  }
+  unsetenv("HYDROKIT_THREADS");
 }
 
 TEST(Movavg, WindowOfWholeYearsWithin32Bits) {
