@@ -13,6 +13,9 @@ struct RunResult {
   std::string err;         ///< standard error
   int status = 0;          ///< exit status, or 128 + the signal that ended the program
   bool timed_out = false;  ///< the program ran past its time and was killed
+  /// With a non-blocking pipe for input or output: every such pipe was still in non-blocking
+  /// mode after the run (the program left the mode as it found it).
+  bool nonblocking_kept = true;
 };
 
 /// Where the program's standard output goes.
@@ -22,6 +25,21 @@ enum class Output {
   closed,           ///< no standard output at all
   pipe_closed,      ///< a pipe whose reader has already gone
   pipe_first_line,  ///< a pipe whose reader takes one line (into out) and goes, as `| head -1`
+  /// A pipe in non-blocking mode, as some job runners leave it, read (into out) only after a
+  /// pause and then a little at a time, as by a slow reader.
+  pipe_slow_nonblocking,
+};
+
+/// How standard input is given.
+enum class Input {
+  file,  ///< a file holding the input
+  /// A pipe in non-blocking mode whose writer starts after a pause and then sends a little at a
+  /// time, as input that arrives late; closed after the input.
+  pipe_slow_nonblocking,
+  pipe_kept_open,  ///< a pipe that takes the input and then stays open: no end of input comes
+  /// A pipe that takes the input and then NUL bytes without end, as `(...; cat /dev/zero)`:
+  /// the record that the input leaves open never ends.
+  pipe_endless,
 };
 
 /// How a program is run, beyond its input.
@@ -30,6 +48,7 @@ struct RunOptions {
   std::optional<std::string_view> parameter = std::nullopt;
   Output output = Output::file;
   bool input_closed = false;  ///< no standard input at all (the input text is then unused)
+  Input input = Input::file;
   /// A working directory that is gone by the time the program starts, so that parameter.txt can
   /// be neither opened nor created there (for root too, whom permission bits do not stop).
   bool directory_removed = false;
