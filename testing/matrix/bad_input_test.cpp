@@ -142,7 +142,7 @@ class BadInput : public ::testing::TestWithParam<Program> {
   std::string prefix() const { return std::string(program().name) + ": "; }
 
   RunResult run(const std::string& input, RunOptions options) const {
-    options.timeout_seconds = 60;
+    options.timeout_seconds = std::min(options.timeout_seconds, 60);
     return run_program(program_path(program().name), input, options);
   }
   RunResult run(const std::string& input) const {
