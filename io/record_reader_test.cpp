@@ -34,7 +34,9 @@ TEST(FreeFormRead, SeparatorsAndRecordEnds) {
     RecordReader in("standard input", c.text);
     std::int32_t a = 0, b = 0, d = 0;
     in.read(a, b, d);
-    EXPECT_EQ(a * 100 + b * 10 + d, 123) << c.text;
+    EXPECT_EQ(a, 1) << c.text;
+    EXPECT_EQ(b, 2) << c.text;
+    EXPECT_EQ(d, 3) << c.text;
   }
 }
 
@@ -348,7 +350,8 @@ TEST(FormattedRead, ReadsOneRecordEach) {
   std::int32_t* second[] = {&b};
   in.read(header, first);
   in.read(header, second);
-  EXPECT_EQ(a + b, -1);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(b, -8);
 }
 
 TEST(FormattedRead, Failures) {

@@ -148,12 +148,12 @@ void RecordWriter::write(const Format& format, std::span<const Item> items) {
   for (;;) {
     if (next == descriptors.size()) {
       if (item == items.size()) break;
-      if (!format.reverts_to_data()) {
+      if (!format.repeat_has_data()) {
         throw std::logic_error("format has no data descriptor for the items left");
       }
       *reserve(1) = '\n';
       ++used_;
-      next = format.reversion();
+      next = format.repeat_start();
       blanks = 0;
     }
     const Descriptor& d = descriptors[next++];

@@ -42,25 +42,28 @@ TEST(Run, NormalStopNotesTheRaisedFlags) {
     Body body;
     const char* diagnostics;
   } cases[] = {
-      {[](Session&) {}, ""},
-      {[](Session&) {
-         volatile double zero = 0.0;
-         volatile double r = zero / zero;
-         (void)r;
-       },
-       "prog: note: floating-point flags raised: invalid\n"},
-      {[](Session&) {
-         volatile double zero = 0.0, big = 1e308, tiny = 1e-300;
-         volatile double r = 1.0 / zero + big * big + tiny * tiny;
-         (void)r;
-       },
-       "prog: note: floating-point flags raised: division by zero, overflow, underflow\n"},
-      {[](Session&) {
-         volatile double subnormal = 4.9e-324;
-         volatile double r = subnormal * 2.0;
-         (void)r;
-       },
-       "prog: note: floating-point flags raised: denormal\n"},
+    {[](Session&) {}, ""},
+    {[](Session&) {
+       volatile double zero = 0.0;
+       volatile double r = zero / zero;
+       (void)r;
+     },
+     "prog: note: floating-point flags raised: invalid\n"},
+    {[](Session&) {
+       volatile double zero = 0.0, big = 1e308, tiny = 1e-300;
+       volatile double r = 1.0 / zero + big * big + tiny * tiny;
+       (void)r;
+     },
+     "prog: note: floating-point flags raised: division by zero, overflow, underflow\n"},
+#if defined(__x86_64__) || defined(__i386__)
+    // Only x86 keeps a denormal-operand flag.
+    {[](Session&) {
+       volatile double subnormal = 4.9e-324;
+       volatile double r = subnormal * 2.0;
+       (void)r;
+     },
+     "prog: note: floating-point flags raised: denormal\n"},
+#endif
   };
   for (const auto& c : cases) {
     InMemoryRun run("");

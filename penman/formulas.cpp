@@ -10,8 +10,9 @@ constexpr double pi = 3.141592653589793;
 constexpr double ln10 = 2.302585092994046;
 constexpr double ln200 = 5.298317366548036;
 constexpr double psychrometric = 0.662;  // hPa/K
-// One unit in the last place below the double nearest to 0.079672: the coefficient is this
-// double exactly, so that reports stay digit for digit what they have always been.
+// The vapour term of the long-wave radiation is defined with this double, one unit in the last
+// place below the double nearest to 0.079672; written as 0.079672 it would change the last
+// digits of some reports.
 constexpr double vapour_emissivity = 0.07967199999999999;
 
 // Each building block exists once, as a function of the blocks it uses. The public functions

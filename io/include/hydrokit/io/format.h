@@ -38,16 +38,16 @@ class Format {
 
   /// Where the format resumes when it runs out with items left: the first descriptor of its last
   /// top-level parenthesised group (count included), or 0 when it has no such group.
-  std::size_t reversion() const { return reversion_; }
+  std::size_t repeat_start() const { return repeat_start_; }
 
-  /// Whether the descriptors from reversion() on include a data descriptor, so that writing
+  /// Whether the descriptors from repeat_start() on include a data descriptor, so that writing
   /// any number of items makes progress.
-  bool reverts_to_data() const { return reverts_to_data_; }
+  bool repeat_has_data() const { return repeat_has_data_; }
 
  private:
   std::vector<Descriptor> descriptors_;
-  std::size_t reversion_ = 0;
-  bool reverts_to_data_ = false;
+  std::size_t repeat_start_ = 0;
+  bool repeat_has_data_ = false;
 };
 
 }  // namespace hydrokit::io
