@@ -13,6 +13,10 @@ namespace hydrokit::io {
 /// errno set on a failure other than EINTR, EAGAIN or EWOULDBLOCK.
 ssize_t read_some(int fd, char* data, std::size_t size);
 
+/// open(2) of `path`: the descriptor, or -1 with errno set on a failure other than EINTR (an
+/// open of a FIFO waits for its other end, and a signal may interrupt the wait).
+int open_path(const char* path, int flags, mode_t mode = 0);
+
 /// write(2) of up to `size` bytes of `data`: the bytes written (at least 1), or -1 with errno
 /// set on a failure other than EINTR, EAGAIN or EWOULDBLOCK.
 ssize_t write_some(int fd, const char* data, std::size_t size);

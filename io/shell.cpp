@@ -21,7 +21,7 @@ namespace {
 void hold_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);
+    const int held = open_path("/dev/null", O_RDONLY);
     if (held >= 0 && held != fd) {
       ::dup2(held, fd);
       ::close(held);
@@ -54,12 +54,13 @@ RecordReader Session::open_parameters() const {
   // new file of its own, never through a symbolic link: a dangling link in a directory that
   // others can write would have the run create a file wherever it points. An existing file
   // reached through a link is read, as users link it on purpose.
-  int fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = ::open(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0666);
     // The name exists after all: a file created meanwhile is read, a dangling link is refused.
     if (fd < 0 && errno == EEXIST) {
-      fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0 && errno == ENOENT) {
         throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
       }
