@@ -4,10 +4,14 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
+
+#include "descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -18,7 +22,7 @@ namespace {
 void hold_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);
+    const int held = open_path("/dev/null", O_RDONLY);
     if (held >= 0 && held != fd) {
       ::dup2(held, fd);
       ::close(held);
@@ -29,13 +33,8 @@ void hold_standard_descriptors() {
 // Writes all of `text`; false, with errno set, when a write fails.
 bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
+    const ssize_t written = write_some(fd, text.data(), text.size());
     if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
     text.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;
@@ -54,13 +53,35 @@ int write_text(std::string_view program, std::string_view text) {
 
 RecordReader Session::open_parameters() const {
   const std::string name = parameter_path.string();
-  if (parameter_text) return RecordReader(name, *parameter_text);
-  // Opened without a status: an absent file is created empty and kept.
-  int fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT)
-    fd = ::open(parameter_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  // At the normal stop the run notes a parameter file that ends inside a value.
+  const auto note_cut = [this](const RecordReader& reader) {
+    if (reader.ended_inside_value()) inputs_ending_inside_a_value.push_back(reader.name());
+  };
+  if (parameter_text) {
+    RecordReader reader(name, *parameter_text);
+    reader.on_close(note_cut);
+    return reader;
+  }
+  // Opened without a status: an absent file is created empty and kept. It is created only as a
+  // new file of its own, never through a symbolic link: a dangling link in a directory that
+  // others can write would have the run create a file wherever it points. An existing file
+  // reached through a link is read, as users link it on purpose.
+  int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0666);
+    // The name exists after all: a file created meanwhile is read, a dangling link is refused.
+    if (fd < 0 && errno == EEXIST) {
+      fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
+      }
+    }
+  }
   if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
-  return RecordReader(name, fd, {}, /*owns_fd=*/true);
+  RecordReader reader(name, fd, {}, /*owns_fd=*/true);
+  reader.on_close(note_cut);
+  return reader;
 }
 
 Outcome run(std::string_view program, Session& session, Body body) {
@@ -79,8 +100,17 @@ Outcome run(std::string_view program, Session& session, Body body) {
   try {
     body(session);
     session.output.flush();
-    if (const unsigned flags = fp::raised_flags(); flags != 0) {
-      outcome.diagnostics =
+    const unsigned flags = fp::raised_flags();
+    // A value ended by the end of its input, not by a blank, comma or line end, was taken as it
+    // stands; the input may have been cut inside it.
+    std::vector<std::string> cut = session.inputs_ending_inside_a_value;
+    if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
+    for (const std::string& name : cut) {
+      outcome.diagnostics += prefix + "note: " + name +
+                             " ends inside a value with no line end; it may have been cut\n";
+    }
+    if (flags != 0) {
+      outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
   } catch (const InputError& e) {
@@ -175,7 +205,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   std::string input_name = "standard input";
   if (line.input) {
     input_name = *line.input;
-    input_fd = ::open(line.input->c_str(), O_RDONLY | O_CLOEXEC);
+    input_fd = open_path(line.input->c_str(), O_RDONLY | O_CLOEXEC);
     if (input_fd < 0) {
       write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");
       return ExitFailure;

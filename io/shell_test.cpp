@@ -130,6 +130,83 @@ TEST_F(ParameterFile, ReadAndKept) {
   EXPECT_EQ(fs::file_size(dir / "parameter.txt"), 6u);
 }
 
+TEST_F(ParameterFile, CreatedOnlyAsANewFileNeverThroughALink) {
+  // A dangling link, as anyone may leave in a directory that others can write: nothing is
+  // created where it points, and the run fails naming the file.
+  fs::create_directory(dir / "elsewhere");
+  fs::create_symlink(dir / "elsewhere" / "target", dir / "parameter.txt");
+  InMemoryRun run("");
+  run.session.parameter_path = dir / "parameter.txt";
+  const Outcome outcome = run([](Session& s) { s.open_parameters(); });
+  EXPECT_EQ(outcome.status, ExitFailure);
+  EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
+                                     ": cannot open: a symbolic link to a file that does not "
+                                     "exist\n");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "target"));
+  EXPECT_TRUE(fs::is_symlink(dir / "parameter.txt"));
+}
+
+TEST_F(ParameterFile, AnExistingFileIsReadThroughALinkAndKept) {
+  std::ofstream(dir / "shared.txt") << "7\n";
+  fs::create_symlink(dir / "shared.txt", dir / "parameter.txt");
+  InMemoryRun run("");
+  run.session.parameter_path = dir / "parameter.txt";
+  EXPECT_EQ(run([](Session& s) {
+              std::int32_t years = 0;
+              s.open_parameters().read(years);
+              s.output.write(Format("(I2)"), years);
+            }).status,
+            ExitSuccess);
+  EXPECT_EQ(run.written, " 7\n");
+  EXPECT_EQ(fs::file_size(dir / "shared.txt"), 2u);
+}
+
+TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
+  const std::string cut = " ends inside a value with no line end; it may have been cut\n";
+  struct Case {
+    const char* input;
+    const char* parameters;
+    std::string diagnostics;
+  } cases[] = {
+      {"1 2\n", "3\n", ""},
+      {"1 2 ", "3 ", ""},
+      {"1 2 3", "3\n", ""},  // the 3 is never read
+      {"1 2", "3\n", "prog: note: standard input" + cut},
+      {"1\n2", "3\n", "prog: note: standard input" + cut},
+      {"1 2\n", "3", "prog: note: parameter.txt" + cut},
+      {"1 2", "3", "prog: note: standard input" + cut + "prog: note: parameter.txt" + cut},
+      {"1 0", "3\n",
+       "prog: note: standard input" + cut +
+           "prog: note: floating-point flags raised: division by zero\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    InMemoryRun run(c.input);
+    run.session.parameter_path = "parameter.txt";
+    run.session.parameter_text = c.parameters;
+    const Outcome outcome = run([](Session& s) {
+      std::int32_t a = 0, b = 0, p = 0;
+      s.open_parameters().read(p);
+      s.input.read(a, b);
+      volatile double one = 1.0, divisor = b;
+      volatile double quotient = one / divisor;  // divides by zero for a b of 0
+      (void)quotient;
+      s.output.write(Format("(3I2)"), a, b, p);
+    });
+    EXPECT_EQ(outcome.status, ExitSuccess);
+    EXPECT_EQ(outcome.diagnostics, c.diagnostics);
+    EXPECT_EQ(run.written.substr(0, 3), " 1 ");
+  }
+  // A failure says what failed, and nothing else.
+  InMemoryRun failed("1");
+  const Outcome outcome = failed([](Session& s) {
+    std::int32_t a = 0, b = 0;
+    s.input.read(a, b);
+  });
+  EXPECT_EQ(outcome.diagnostics,
+            "prog: standard input, line 1: expected an integer, found end of input\n");
+}
+
 TEST(ParameterText, ReadInPlaceOfTheFile) {
   InMemoryRun run("");
   run.session.parameter_text = "7\n";

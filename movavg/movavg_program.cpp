@@ -1,6 +1,7 @@
 #include "movavg/movavg_program.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -93,7 +94,10 @@ void program(io::Session& session) {
   const std::size_t window = static_cast<std::size_t>(records_a_year * years);
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
-  running_mean(residuals, window, means);
+  // HYDROKIT_THREADS limits the threads, for batch systems whose slots the affinity mask does
+  // not show (a CPU quota, say); 1 keeps the run on one thread.
+  const unsigned limit = thread_limit(std::getenv("HYDROKIT_THREADS"));
+  running_mean(residuals, window, means, useful_threads(means.size(), window, limit));
 
   // Record k of the listing (from 0) has a full window from k = window - 1 on.
   static const io::Format line("(I6,3F11.3)");

@@ -39,8 +39,10 @@ class InputError : public std::runtime_error {
 /// not printable ASCII, cut short when long.
 std::string quote(std::string_view text);
 
-/// Reads records from a file descriptor or from memory. Every read starts at a new record and
-/// leaves the input after the last record it used; the rest of that record is discarded.
+/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
+/// rest of the last record that the previous read used is discarded then, when the next read
+/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
+/// mode is waited for (and left in that mode).
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -60,7 +62,7 @@ class RecordReader {
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
   requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
-    item_lines_.clear();
+    start_read();
     (read_item(items), ...);
     end_read();
   }
@@ -83,10 +85,19 @@ class RecordReader {
   /// How this input is named in messages.
   const std::string& name() const { return name_; }
 
+  /// Whether a value read so far was ended by the end of the input itself, with no blank, comma
+  /// or record end after it: the input may have been cut inside that value.
+  bool ended_inside_value() const { return value_cut_; }
+
+  /// Calls `hook` with this reader when it is closed (destroyed), to look at it a last time.
+  void on_close(std::function<void(const RecordReader&)> hook);
+
  private:
   void read_item(std::int32_t& value);
   void read_item(double& value);
+  void start_read();
   void end_read();
+  void discard_rest_of_record();
   std::string_view next_token(std::string_view expected);
   void skip_separators(std::string_view expected);
   bool token_ends_at(const char* stop) const;
@@ -103,10 +114,13 @@ class RecordReader {
   std::size_t capacity_ = 0;
   const char* begin_ = nullptr;  // the buffered bytes not yet consumed
   const char* end_ = nullptr;
-  bool exhausted_ = false;  // no more bytes will come
-  std::int64_t line_ = 1;   // line of the byte at begin_
+  bool exhausted_ = false;        // no more bytes will come
+  std::int64_t line_ = 1;         // line of the byte at begin_
+  bool discard_pending_ = false;  // the rest of the record at begin_ is the last read's
+  bool value_cut_ = false;        // see ended_inside_value()
   std::vector<std::int64_t> item_lines_;
   std::string scratch_;  // the columns of a formatted read
+  std::function<void(const RecordReader&)> on_close_;
 };
 
 }  // namespace hydrokit::io

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <hydrokit/io/record_reader.h>
 #include <hydrokit/io/record_writer.h>
@@ -25,6 +26,10 @@ struct Session {
   /// parameter_text set, reads that instead, named as the file.
   /// Throws InputError when it can be neither opened nor created.
   RecordReader open_parameters() const;
+
+  /// The names of the parameter inputs that were closed after a value ended by their end
+  /// (filled by the readers that open_parameters returns), for the note at the normal stop.
+  mutable std::vector<std::string> inputs_ending_inside_a_value = {};
 };
 
 /// How a run ended: normally, on an input or output failure, or on a command line it does not take.
@@ -39,7 +44,8 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written; at a normal stop flushes the output and notes each floating-point flag raised.
+/// written; at a normal stop flushes the output, notes each input that ended inside a value it
+/// used (it may have been cut) and each floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
 
 /// What a program says of itself under --help, besides what every program says.
