@@ -150,10 +150,15 @@ std::string_view RecordReader::next_token(std::string_view expected) {
   return token;
 }
 
-// Where a number read at begin_ ends when it ends its token in the buffer: at a separator, or
-// at the end of an input that has no more bytes to come.
-bool RecordReader::token_ends_at(const char* stop) const {
-  return stop != nullptr && (stop != end_ ? is_separator(*stop) : exhausted_);
+// Takes the number that a scan read in place at begin_, when it ends there its token (at a
+// separator, or at the end of an input that has no more bytes to come): true. Otherwise the
+// number is read again as a token.
+bool RecordReader::take_scanned(const char* stop) {
+  if (stop == nullptr || (stop != end_ ? !is_separator(*stop) : !exhausted_)) return false;
+  if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
+  begin_ = stop;
+  item_lines_.push_back(line_);
+  return true;
 }
 
 void RecordReader::skip_separators(std::string_view expected) {
@@ -172,11 +177,8 @@ void RecordReader::read_item(std::int32_t& value) {
   // (cut by the end of the buffer, malformed, long) as a token.
   skip_separators("an integer");
   std::int32_t scanned = 0;
-  if (const char* stop = scan_integer(begin_, end_, scanned); token_ends_at(stop)) {
+  if (take_scanned(scan_integer(begin_, end_, scanned))) {
     value = scanned;
-    if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
-    begin_ = stop;
-    item_lines_.push_back(line_);
     return;
   }
   const std::string_view token = next_token("an integer");
@@ -194,11 +196,8 @@ void RecordReader::read_item(std::int32_t& value) {
 void RecordReader::read_item(double& value) {
   skip_separators("a real number");
   double scanned = 0;
-  if (const char* stop = scan_short_decimal(begin_, end_, scanned); token_ends_at(stop)) {
+  if (take_scanned(scan_short_decimal(begin_, end_, scanned))) {
     value = scanned;
-    if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
-    begin_ = stop;
-    item_lines_.push_back(line_);
     return;
   }
   const std::string_view token = next_token("a real number");

@@ -14,6 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Reads a count from parameter.txt and writes it.
+void write_parameter(Session& s) {
+  std::int32_t years = 0;
+  s.open_parameters().read(years);
+  s.output.write(Format("(I2)"), years);
+}
+
 struct InMemoryRun {
   explicit InMemoryRun(std::string_view input) : in("standard input", input), out(written) {}
   Outcome operator()(Body body) { return run("prog", session, body); }
@@ -151,12 +158,7 @@ TEST_F(ParameterFile, AnExistingFileIsReadThroughALinkAndKept) {
   fs::create_symlink(dir / "shared.txt", dir / "parameter.txt");
   InMemoryRun run("");
   run.session.parameter_path = dir / "parameter.txt";
-  EXPECT_EQ(run([](Session& s) {
-              std::int32_t years = 0;
-              s.open_parameters().read(years);
-              s.output.write(Format("(I2)"), years);
-            }).status,
-            ExitSuccess);
+  EXPECT_EQ(run(write_parameter).status, ExitSuccess);
   EXPECT_EQ(run.written, " 7\n");
   EXPECT_EQ(fs::file_size(dir / "shared.txt"), 2u);
 }
@@ -210,12 +212,7 @@ TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
 TEST(ParameterText, ReadInPlaceOfTheFile) {
   InMemoryRun run("");
   run.session.parameter_text = "7\n";
-  EXPECT_EQ(run([](Session& s) {
-              std::int32_t years = 0;
-              s.open_parameters().read(years);
-              s.output.write(Format("(I2)"), years);
-            }).status,
-            ExitSuccess);
+  EXPECT_EQ(run(write_parameter).status, ExitSuccess);
   EXPECT_EQ(run.written, " 7\n");
 }
 

@@ -100,7 +100,7 @@ class RecordReader {
   void discard_rest_of_record();
   std::string_view next_token(std::string_view expected);
   void skip_separators(std::string_view expected);
-  bool token_ends_at(const char* stop) const;
+  bool take_scanned(const char* stop);
   bool fill(bool keep);
   [[noreturn]] void fail(std::int64_t line, std::string_view expected,
                          std::string_view found) const;
