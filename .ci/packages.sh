@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the scripts of this tree need from a Debian machine, in one list: examples/run.sh (build),
 # .ci/test (build, test), .ci/run (build, test, fuzz) and the packaging tests, which name the
 # package of a tool they miss. Source it, then call need_packages.

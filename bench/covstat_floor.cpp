@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain loop of covstat: n, m and each datum's 2m numbers read with from_chars, the routine
 // called once, the report written with to_chars; the report of covstat on well-formed input
 // with data whose uncertainties are not zero.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the floors share: the whole of standard input in memory, its numbers taken one at a time,
 // and right-justified fields appended to an output buffer. Each floor is the least a program
 // must do for its job on well-formed input, to time the product against.

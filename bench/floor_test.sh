@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # floor_test.sh PROGRAM PROGRAM_BINARY FLOOR_BINARY: the floor writes the program's report, byte
 # for byte, on a generated input of 30000 records.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes a generated input of COUNT records for PROGRAM to standard output (deterministic):
 #   bench/inputs.sh penman|linfit|covstat COUNT
 # penman: plausible weather at one temperate site, date after date from 1 January 1990;

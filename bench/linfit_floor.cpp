@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tight floor of linfit: decimals read by the exact integer fast path (the digits as an
 // integer divided by a power of ten, from_chars for anything else), the routine called once,
 // the listing written with integer formatting of its exactly rounded fixed-point digits; the

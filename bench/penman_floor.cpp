@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain floor of penman: every number read with from_chars, one et() a day, every field
 // written with to_chars; the report of penman on well-formed input.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Times penman on a million days of plausible weather at one temperate site (about 2700 years,
 # date after date), three runs, and prints day records per second for each.
 #   bench/penman_million.sh [DAYS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds everything and prints, for each program against its floor, the median whole-process
 # time of alternating runs on one core and their ratio, and the start-up cost above /bin/true.
 #   bench/ratios.sh [RUNS]        (CORE=n picks the core, default 2; BEFORE=dir adds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dates read from input, checked where doy() is not defined for them.
 #pragma once
 

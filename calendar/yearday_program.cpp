@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "calendar/yearday_program.h"
 
 #include <hydrokit/calendar/doy.h>

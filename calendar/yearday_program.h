@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The yearday program: one date from standard input, its ordinal day on standard output.
 #pragma once
 

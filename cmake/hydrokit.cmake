@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Helpers that every subsystem's CMakeLists.txt uses, so that each folder stays a few lines long.
 
 # Install locations (bin, lib, include, share/man, share/doc/hydrokit) for the rules below and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` ships, in two components that are the two Debian packages (debian/):
 # "programs" (package hydrokit): the programs (installed by hydrokit_program), their manual
 # pages, the tutorial with the example inputs; "development" (package libhydrokit-dev): the

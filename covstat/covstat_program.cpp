@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "covstat/covstat_program.h"
 
 #include <algorithm>

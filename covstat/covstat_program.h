@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The covstat program: measurements with uncertainties in, their weighted statistics out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The covstat program run as a user runs it, on inputs too large or too odd for golden files.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # examples/run.sh: the first command on a fresh clone. Installs what building needs and the
 # machine lacks (Debian, as root; otherwise it names the packages and stops), builds the six
 # programs into build/default/bin (no tests: .ci/test builds and runs those), and runs each on

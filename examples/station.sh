@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # station.sh STATION.in: the trend of one station's daily series and the running mean of its
 # residuals, in runs/STATION/ under the working directory: linfit in runs/STATION/fit, movavg
 # in runs/STATION/smooth, each with its own parameter.txt (copied from linfit.parameter.txt

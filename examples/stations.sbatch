@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A Slurm job array over the stations listed in stations.list, one station a task:
 #   ls stations/*.in > stations.list
 #   sbatch --array=1-$(wc -l < stations.list) stations.sbatch

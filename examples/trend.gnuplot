@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Draws a linfit report (the series and its fitted straight line) above a movavg report (the
 # residuals and their running mean) into one PNG:
 #   gnuplot trend.gnuplot

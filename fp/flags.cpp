@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <cfenv>
 
 #include <hydrokit/fp/flags.h>

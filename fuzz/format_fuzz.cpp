@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of the format parser and of the writer's layout: any text either parses or is
 // rejected with std::invalid_argument; a parsed format writes suitable items exactly as the
 // reference writer lays them out, records, the repeat from the last group and blanks included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of formatted reads (X and I descriptors) mixed with record skips: the reader over
 // memory, the reader over a descriptor that cuts the text anywhere, and a model of the records
 // built here must agree on every value and on where a read fails.

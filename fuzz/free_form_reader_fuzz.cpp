@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of free-form reads and record skips: any text, any sequence of reads of integers and
 // reals, over memory and over a descriptor that cuts the text anywhere.
 #include <algorithm>

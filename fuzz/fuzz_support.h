@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: taking values from the fuzzer's bytes, feeding a reader through a
 // real descriptor in short reads, and failing loudly on a mismatch.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets run as on a machine with little memory: a request above the cap fails with
 // std::bad_alloc, as it would there, instead of being granted address space that the fuzzer
 // counts as a leak or as exceeding its memory limit. Programs must end such a run in order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzing of reading one real: parse_real, with its fast path for short decimal
 // numbers, against the general exact conversion alone (the same verdict and the same bits), and
 // a decimal real against strtod, over any token.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzing of one program's whole run, in process, on any standard input and parameter.txt
 // content. Built once per program with HYDROKIT_FUZZ_HEADER (its header), HYDROKIT_FUZZ_NAME
 // (its name), HYDROKIT_FUZZ_BODY (its function), and HYDROKIT_FUZZ_PARAMETERS set to 1 for a

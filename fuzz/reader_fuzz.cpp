@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fuzz/reader_fuzz.h"
 
 #include <unistd.h>

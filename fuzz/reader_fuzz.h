@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader fuzz targets run one script of reads on two readers of the same text, one over
 // memory and one over a descriptor that delivers the text in pieces; both must agree on every
 // value, line and message.

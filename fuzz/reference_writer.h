@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A slow, independent twin of the record writer for differential fuzzing: the digits come from
 // glibc's snprintf, which rounds the exact binary value, and the layout is rebuilt from the
 // rules of the format descriptors.

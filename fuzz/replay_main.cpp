@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main of a fuzz target outside libFuzzer: runs the target once on each file named, or on
 // each file of each folder named, so that the committed corpus is a regression test under any
 // compiler.

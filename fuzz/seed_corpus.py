@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the seeds of the fuzz targets from the examples and the golden cases, one folder per
 target, DIR/<target>/, each seed named by the SHA-1 of its content as libFuzzer names inputs:
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Differential fuzzing of the digits of Fw.d, Ew.d and Iw.m against snprintf's exact rounding,
 // over any double (and, one time in four, a value with a handful of decimal digits), width and
 // precision a format allows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads and writes on a file descriptor whatever its mode: a call interrupted by a signal is
 // made again, and one that finds a non-blocking descriptor not ready waits for it with poll.
 // The descriptor's mode is left as it is: a parent may share it with other processes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Throughput of the record I/O layer: free-form reads of a daily weather series, and formatted
 // writes of its report lines.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole linfit run, in process, on series of growing length: its time must grow linearly.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "linfit/linfit_program.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The linfit program: a straight line fitted to a range of (X, Y) records, with its listing.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "monpet/monpet_program.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monpet program: a year's precipitation and monthly temperatures from standard input, its
 // potential evapotranspiration and effective precipitation on standard output.
 #pragma once

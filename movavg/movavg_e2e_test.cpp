@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // movavg run on reports that linfit wrote, every mean checked against a sum of its own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "movavg/movavg_program.h"
 
 #include <algorithm>

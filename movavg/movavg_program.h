@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The movavg program: the residuals of a linfit report smoothed by a trailing mean of whole years.
 #pragma once
 

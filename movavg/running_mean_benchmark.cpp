@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The running mean over 100000 daily values, one window at a time against many at once.
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build_debs.sh OUTDIR [dpkg-buildpackage options...]: builds the Debian packages of this source
 # tree (debian/), hydrokit and libhydrokit-dev with their -dbgsym packages, and leaves them in
 # OUTDIR with the .changes and .buildinfo files, in place of those of an earlier run. It builds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # consumer_test.sh PREFIX LIBDIR [SYSROOT]: builds packaging/consumer, a small project of a user's
 # own, against the hydrokit installed under PREFIX (libraries in PREFIX/LIBDIR), twice: with
 # CMake (find_package(hydrokit 0.1 REQUIRED COMPONENTS ...), hydrokit::<library> targets) and

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # deb_test.sh WORK: builds the Debian packages with packaging/build_debs.sh, lints them with
 # lintian (any error or warning that the packages do not override fails), unpacks those that
 # debian/control names (hydrokit, libhydrokit-dev; not the -dbgsym ones) with dpkg -x into a root

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # install_stage.sh STAGE: installs the build ($HYDROKIT_BUILD) under STAGE/usr, afresh and
 # stripped, as the README shows, and checks that every program came with its manual page and its
 # example.

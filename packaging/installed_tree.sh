@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shell functions for the packaging tests: what an installed tree (PREFIX = /usr or a stand-in)
 # must hold, and running its programs on the examples it ships.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # man_lint.sh PAGE: the manual page renders without a single warning (groff, every warning on,
 # as `man -l` would run it), names itself for apropos, and has the sections a user looks for.
 set -euo pipefail

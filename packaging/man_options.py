@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Holds a manual page's SYNOPSIS and OPTIONS against what its program says under --help.
 
     man_options.py PAGE PROGRAM

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # needs.sh TOOL... -- COMMAND...: runs COMMAND when every TOOL is there, a command on PATH or,
 # when it begins with /, a file; otherwise fails at once with one line naming what is missing
 # and the Debian packages that give it (from .ci/packages.sh), so that a test never fails for a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # plot.sh OUTPUT.png: the tutorial's figure, drawn by examples/trend.gnuplot from the reports
 # that the build's linfit and movavg write for the example series, each program in a directory
 # of its own. `cmake --build --preset default --target tutorial_plot` redraws docs/trend.png.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # plot_test.sh: the figure of the tutorial can be drawn from the programs' reports without a
 # word from gnuplot, and gives a PNG of the size of the committed docs/trend.png.
 set -euo pipefail

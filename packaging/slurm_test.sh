@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # slurm_test.sh PREFIX: runs the tutorial's Slurm job array for real. Starts a cluster of one
 # node on this machine alone (munged, slurmctld and slurmd, listening on 127.0.0.1 only, with
 # their configuration, key, state and logs in a scratch directory), makes four stations from the

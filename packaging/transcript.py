@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs the shell sessions that a document shows and compares what they print with the text.
 
     transcript.py [--update] --bin DIR --docdir DIR [--copy PATH]... DOCUMENT

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # transcript_test.sh: transcript.py passes the documents of packaging/transcripts whose text is
 # what their commands print, and fails the others, naming the command that drifted or failed,
 # named the Debian package's documentation directory or left a here-document open.

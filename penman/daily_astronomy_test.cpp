@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The astronomy that the penman program keeps per ordinal day gives, day after day, exactly the
 // bits of et() and of the blocks it stands for.
 #include <gtest/gtest.h>

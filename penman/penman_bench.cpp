@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speed of the evapotranspiration formula and of the penman read-compute-write loop.
 //   build/default/bin/penman_bench
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "penman/penman_program.h"
 
 #include <cstdint>

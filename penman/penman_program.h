@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The penman program: a site's constants and daily weather in, one report line per day out.
 #pragma once
 

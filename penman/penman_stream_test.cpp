@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // penman as a filter in a pipeline: each day's line must come out before the next day goes in.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs one golden case: hydrokit_case_runner PROGRAM FILE.case
 //
 // A case file holds free text, then sections that each begin with a line "--- NAME [OPTIONS]"

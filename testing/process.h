@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a real program of the toolkit the way a user does, for end-to-end tests.
 #pragma once
 

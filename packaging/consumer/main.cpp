@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls hydrokit's routines the way a user's model does, printing what they return so that the
 // test can compare it with known values.
 #include <array>

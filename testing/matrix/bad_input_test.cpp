@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bad-input matrix: each program on its valid example, then on every kind of input a user
 // can hand it by mistake. Whatever arrives, a run writes its report or stops with a one-line
 // message naming the program, the input and the line, and a failure status; what it wrote by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Day of the year in the Gregorian calendar.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inverse-variance weighted means, covariances and correlations of measured parameters.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floating-point exception flags that a run raises, named at its normal stop.
 #pragma once
 

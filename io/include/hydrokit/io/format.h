@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formats of edit descriptors, such as "(I4,2(1x,I2),1x,F9.6)", parsed once into a flat list.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Number text: one token read exactly, and the exact digits of I, F and E fields. Layout (field
 // widths, asterisks, NaN and Infinity, the 0 before the point) is the record writer's.
 #pragma once

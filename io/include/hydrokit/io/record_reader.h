@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads of records (lines of text): free-form lists of numbers, record skips and formatted reads.
 #pragma once
 

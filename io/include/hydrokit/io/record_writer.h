@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Formatted writes of records (lines) under a Format, buffered in large blocks.
 #pragma once
 

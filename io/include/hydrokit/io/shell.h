@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell around each program: its streams, parameter.txt, failures and the normal stop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Straight-line least squares: Y = a + b * X fitted to n points.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Monthly potential evapotranspiration of one year by a temperature-index method.
 #pragma once
 

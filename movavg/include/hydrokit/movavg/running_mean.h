@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trailing running means over windows of consecutive values, each summed afresh.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Daily evapotranspiration by the Penman combination equation, and its building blocks.
 //
 // Units: temperature T in °C, relative humidity RH in percent, sunshine n in hours, wind u in
