@@ -74,9 +74,13 @@ def write_weather(path, rows, columns, years, first_year=2001, seed=1):
     return len(days)
 
 
-def year_total(daily):
-    """The sum of the days along the last axis, added in order: a running total's last value."""
-    return numpy.add.accumulate(daily, axis=-1)[..., -1]
+def year_totals(daily, years):
+    """The total of each year's days along the last axis, added in date order as a running
+    total adds them: (..., time) to (..., year), for `years` the year of each day, ascending."""
+    starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
+    ends = numpy.r_[starts[1:], len(years)]
+    return numpy.stack([numpy.add.accumulate(daily[..., start:end], axis=-1)[..., -1]
+                        for start, end in zip(starts, ends)], axis=-1)
 
 
 def evapotranspiration(weather):
@@ -92,9 +96,12 @@ def evapotranspiration(weather):
     ).transpose("time", "lat", "lon")
     daily.attrs = {"units": "mm day-1", "long_name": "Penman evapotranspiration",
                    "albedo": ALBEDO, "wind_height_m": HEIGHT}
-    yearly = daily.groupby("time.year").map(
-        lambda days: xarray.apply_ufunc(year_total, days, input_core_dims=[["time"]],
-                                        dask="parallelized", output_dtypes=[numpy.float64]))
+    year = time_.year.astype("int32")
+    yearly = xarray.apply_ufunc(
+        year_totals, daily, year, input_core_dims=[["time"], ["time"]],
+        output_core_dims=[["year"]], dask="parallelized", output_dtypes=[numpy.float64],
+        dask_gufunc_kwargs={"output_sizes": {"year": len(numpy.unique(year))}},
+    ).assign_coords(year=numpy.unique(year)).transpose("year", "lat", "lon")
     yearly.attrs = {"units": "mm", "long_name": "yearly total of Penman evapotranspiration"}
     return daily, yearly
 
@@ -112,7 +119,7 @@ def client_for(scheduler, workers):
     if scheduler:
         return Client(scheduler)
     cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                           dashboard_address=None)
+                           dashboard_address=":0")
     return Client(cluster)
 
 
