@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "calendar/doy.h"
+#include <hydrokit/calendar/doy.h>
 
 namespace hydrokit::calendar {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "io/record_reader.h"
+#include <hydrokit/io/record_reader.h>
 
 namespace hydrokit::calendar {
 

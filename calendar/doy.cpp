@@ -1,7 +1,7 @@
-#include "calendar/doy.h"
-
 #include <array>
 #include <limits>
+
+#include <hydrokit/calendar/doy.h>
 
 namespace hydrokit::calendar {
 namespace {
@@ -24,13 +24,13 @@ int leap_flag(std::int32_t year) {
 
 }  // namespace
 
-bool doy_defined(const std::int32_t& year, const std::int32_t& month, const std::int32_t& day) {
+bool doy_defined(std::int32_t year, std::int32_t month, std::int32_t day) {
   if (month < 1 || month > 13) return false;
   const std::int32_t before = days_before[leap_flag(year) * 13 + (month - 1)];
   return day <= std::numeric_limits<std::int32_t>::max() - before;
 }
 
-std::int32_t doy(const std::int32_t& year, const std::int32_t& month, const std::int32_t& day) {
+std::int32_t doy(std::int32_t year, std::int32_t month, std::int32_t day) {
   if (!doy_defined(year, month, day)) return 0;
   return days_before[leap_flag(year) * 13 + (month - 1)] + day;
 }

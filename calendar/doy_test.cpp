@@ -1,8 +1,8 @@
-#include "calendar/doy.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include <hydrokit/calendar/doy.h>
 
 namespace hydrokit::calendar {
 namespace {
@@ -31,6 +31,7 @@ TEST(Doy, LeapRulesAndTheTable) {
       {4, 2, 29, 60},
       {3, 12, 31, 365},
       {4, 12, 31, 366},
+      {-4, 12, 31, 366},
       {1, 7, 15, 196},
       {2024, 7, 15, 197},
       // Month 13 holds the length of the year.

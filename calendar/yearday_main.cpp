@@ -1,5 +1,5 @@
-#include "calendar/yearday.h"
+#include "calendar/yearday_program.h"
 
 int main() {
-  return hydrokit::io::main("yearday", hydrokit::calendar::yearday);
+  return hydrokit::io::run_process("yearday", hydrokit::calendar::program);
 }

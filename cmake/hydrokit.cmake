@@ -13,47 +13,73 @@ function(hydrokit_warnings target)
   endif()
 endfunction()
 
-# hydrokit_library(name sources...): the static library hydrokit_<name>, alias hydrokit::<name>,
-# whose public headers are included as "<name>/header.h" from the project root.
+# hydrokit_library(name sources... [DEPENDS names...]): the installed static library
+# hydrokit_<name>, alias hydrokit::<name>, built from the folder's sources. Its public headers are
+# the folder's include/hydrokit/<name>/*.h, included as <hydrokit/<name>/header.h> by users and by
+# the project alike, and installed as they are. DEPENDS names the other hydrokit libraries that
+# its headers or code need ("calendar" for hydrokit::calendar). Every library is recorded, in the
+# order of definition, in the global property HYDROKIT_LIBRARIES, and its dependencies in the
+# target property HYDROKIT_DEPENDS, for the install rules and package files to follow.
 function(hydrokit_library name)
-  add_library(hydrokit_${name} STATIC ${ARGN})
+  cmake_parse_arguments(arg "" "" "DEPENDS" ${ARGN})
+  add_library(hydrokit_${name} STATIC ${arg_UNPARSED_ARGUMENTS})
   add_library(hydrokit::${name} ALIAS hydrokit_${name})
   target_include_directories(hydrokit_${name} PUBLIC
-    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:include>)
-  set_target_properties(hydrokit_${name} PROPERTIES EXPORT_NAME ${name})
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include> $<INSTALL_INTERFACE:include>)
+  foreach(dependency IN LISTS arg_DEPENDS)
+    target_link_libraries(hydrokit_${name} PUBLIC hydrokit::${dependency})
+  endforeach()
+  set_target_properties(hydrokit_${name} PROPERTIES EXPORT_NAME ${name}
+                                                    HYDROKIT_DEPENDS "${arg_DEPENDS}")
+  set_property(GLOBAL APPEND PROPERTY HYDROKIT_LIBRARIES ${name})
   # The headers need C++20 (spans, concepts): a project that links the library gets it too.
   target_compile_features(hydrokit_${name} PUBLIC cxx_std_20)
   hydrokit_warnings(hydrokit_${name})
-  # Installed as hydrokit::<name> of the exported package (cmake/install.cmake), with the
-  # folder's headers under include/<name>/ so that "<name>/header.h" still finds them.
   install(TARGETS hydrokit_${name} EXPORT hydrokit-targets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${name}
-          COMPONENT development FILES_MATCHING PATTERN "*.h" PATTERN "*_test.h" EXCLUDE
-          PATTERN "e2e" EXCLUDE)
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/hydrokit
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endfunction()
 
-# hydrokit_program(name source library): one of the six programs, a thin main over its library.
-function(hydrokit_program name source library)
-  add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE ${library})
+# hydrokit_program(name MAIN main.cpp SOURCES sources... LIBS libraries...): one of the six
+# programs. Its reading, report and writing are the internal library hydrokit_<name>_program
+# (headers included as "<folder>/<name>_program.h" from the project root), which links the record
+# I/O layer and LIBS; the executable is a thin main over it. Tests and fuzz targets link the same
+# library.
+function(hydrokit_program name)
+  cmake_parse_arguments(arg "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  add_library(hydrokit_${name}_program STATIC ${arg_SOURCES})
+  target_include_directories(hydrokit_${name}_program PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(hydrokit_${name}_program PUBLIC hydrokit::io ${arg_LIBS})
+  hydrokit_warnings(hydrokit_${name}_program)
+  add_executable(${name} ${arg_MAIN})
+  target_link_libraries(${name} PRIVATE hydrokit_${name}_program)
   hydrokit_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
-# hydrokit_unit_test(name sources... LIBS libs...): a GoogleTest binary, each test a CTest test.
+# hydrokit_unit_test(name sources... LIBS libs... [PROGRAMS programs...]): a GoogleTest binary,
+# each test a CTest test. Tests that start real programs name them in PROGRAMS: the build then
+# makes those programs first, and the tests are labelled e2e instead of unit.
 function(hydrokit_unit_test name)
-  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "LIBS;PROGRAMS" ${ARGN})
   if(NOT HYDROKIT_TESTS)
     return()
   endif()
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest GTest::gtest_main)
   hydrokit_warnings(${name})
-  gtest_discover_tests(${name} PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+  set(label unit)
+  if(arg_PROGRAMS)
+    add_dependencies(${name} ${arg_PROGRAMS})
+    target_link_libraries(${name} PRIVATE hydrokit_testing)
+    set(label e2e)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# hydrokit_e2e_cases(program dir): every dir/*.case runs the real program (see testing/README.md).
+# hydrokit_e2e_cases(program dir): every dir/*.case runs the real program (the case format is
+# described in testing/case_runner.cpp).
 function(hydrokit_e2e_cases program dir)
   if(NOT HYDROKIT_TESTS)
     return()
@@ -67,8 +93,8 @@ function(hydrokit_e2e_cases program dir)
   endforeach()
 endfunction()
 
-# hydrokit_benchmark(name sources... LIBS libs...): a Google Benchmark binary, labelled bench and
-# not run by the test workflow (run it by hand: build/default/bin/<name>).
+# hydrokit_benchmark(name sources... LIBS libs...): a Google Benchmark binary, not run by the test
+# workflow (run it by hand: build/default/bin/<name>).
 function(hydrokit_benchmark name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)

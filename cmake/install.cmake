@@ -28,7 +28,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${HYDROKIT_DOCS}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
 file(GLOB HYDROKIT_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.in
      ${PROJECT_SOURCE_DIR}/examples/*.parameter.txt ${PROJECT_SOURCE_DIR}/examples/*.gnuplot
-     ${PROJECT_SOURCE_DIR}/examples/*.sh ${PROJECT_SOURCE_DIR}/examples/*.sbatch)
+     ${PROJECT_SOURCE_DIR}/examples/*.sh ${PROJECT_SOURCE_DIR}/examples/*.sbatch
+     ${PROJECT_SOURCE_DIR}/examples/*.csv)
 list(FILTER HYDROKIT_EXAMPLES EXCLUDE REGEX "/run\\.sh$")  # builds from the source tree
 install(FILES ${HYDROKIT_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         COMPONENT programs)

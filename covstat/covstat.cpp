@@ -1,9 +1,9 @@
-#include "covstat/covstat.h"
-
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <stdexcept>
+
+#include <hydrokit/covstat/covstat.h>
 
 namespace hydrokit::covstat {
 
@@ -27,9 +27,9 @@ void require_contract(std::span<const double> x, std::span<const double> dx, std
 
 }  // namespace
 
-void covstat(std::span<const double> x, std::span<const double> dx, const std::int32_t& ndim,
-             const std::int32_t& mdim, const std::int32_t& n, const std::int32_t& m,
-             std::span<double> ave, std::span<double> cov, std::span<double> cor) {
+void covstat(std::span<const double> x, std::span<const double> dx, std::int32_t ndim,
+             std::int32_t mdim, std::int32_t n, std::int32_t m, std::span<double> ave,
+             std::span<double> cov, std::span<double> cor) {
   require_contract(x, dx, ndim, mdim, n, m, ave, cov, cor);
   if (m <= 0) return;  // no parameters: every pass is empty and nothing needs storage
 

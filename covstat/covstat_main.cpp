@@ -1,5 +1,5 @@
-#include "covstat/covstat_report.h"
+#include "covstat/covstat_program.h"
 
 int main() {
-  return hydrokit::io::main("covstat", hydrokit::covstat::covstat_report);
+  return hydrokit::io::run_process("covstat", hydrokit::covstat::program);
 }

@@ -1,5 +1,3 @@
-#include "covstat/covstat.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,8 @@
 #include <random>
 #include <stdexcept>
 #include <vector>
+
+#include <hydrokit/covstat/covstat.h>
 
 namespace hydrokit::covstat {
 namespace {

@@ -1,16 +1,17 @@
 // Fuzzing of the format parser and of the writer's layout: any text either parses or is
 // rejected with std::invalid_argument; a parsed format writes suitable items exactly as the
-// reference writer lays them out, records, reversion and blanks included.
+// reference writer lays them out, records, the repeat from the last group and blanks included.
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/record_writer.h>
+
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_writer.h"
-#include "io/format.h"
-#include "io/record_writer.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ std::vector<Descriptor> fields_met(const hydrokit::io::Format& format, std::size
   std::size_t next = 0;
   while (met.size() < count) {
     if (next == all.size()) {
-      if (!format.reverts_to_data()) return {};
-      next = format.reversion();
+      if (!format.repeat_has_data()) return {};
+      next = format.repeat_start();
     }
     if (all[next].is_data()) met.push_back(all[next]);
     ++next;

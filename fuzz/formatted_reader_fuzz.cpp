@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <hydrokit/io/format.h>
+
 #include "fuzz/reader_fuzz.h"
-#include "io/format.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include HYDROKIT_FUZZ_HEADER
-#include "io/program.h"
+#include <hydrokit/io/shell.h>
 
 namespace {
 

@@ -30,7 +30,7 @@ void compare_readers(std::string_view text, std::string_view pieces, Bytes& scri
   const int fd = piecewise_descriptor(text, piece_sizes);
   if (fd < 0) return;
   io::RecordReader memory("standard input", text);
-  io::RecordReader stream("standard input", fd, nullptr, /*owns_fd=*/true);
+  io::RecordReader stream("standard input", fd, {}, /*owns_fd=*/true);
   const auto lines = static_cast<std::int64_t>(std::count(text.begin(), text.end(), '\n')) + 1;
   const std::string prefix = "standard input, line ";
   while (!script.empty()) {

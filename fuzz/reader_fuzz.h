@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include <hydrokit/io/record_reader.h>
+
 #include "fuzz/fuzz_support.h"
-#include "io/record_reader.h"
 
 namespace hydrokit::fuzz {
 

@@ -96,7 +96,7 @@ std::string reference_records(const io::Format& format, std::span<const io::Item
       if (next == descriptors.size()) {
         out += '\n';
         pending_blanks.clear();
-        next = format.reversion();
+        next = format.repeat_start();
       }
       const io::Descriptor& d = descriptors[next++];
       if (d.is_data()) break;

@@ -6,8 +6,8 @@
 #include <span>
 #include <string>
 
-#include "io/format.h"
-#include "io/record_writer.h"
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::fuzz {
 
@@ -15,8 +15,8 @@ namespace hydrokit::fuzz {
 std::string reference_field(const io::Descriptor& d, const io::Item& item);
 
 /// The records that one write of `items` under `format` gives, each ending in a newline; the
-/// items must suit the descriptors they meet, and the format must revert to data when the items
-/// outlast it.
+/// items must suit the descriptors they meet, and the format must repeat a data descriptor when the
+/// items outlast it.
 std::string reference_records(const io::Format& format, std::span<const io::Item> items);
 
 }  // namespace hydrokit::fuzz

@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets, fuzz/corpus/<target>/, from the examples and the
-golden cases. Run it again when a program or a case is added: python3 fuzz/seed_corpus.py
+"""Writes the seeds of the fuzz targets from the examples and the golden cases, one folder per
+target, DIR/<target>/, each seed named by the SHA-1 of its content as libFuzzer names inputs:
+
+    /usr/bin/python3 fuzz/seed_corpus.py [DIR]      # DIR defaults to build/fuzz/seeds
+
+The seeds are not the committed corpus, fuzz/corpus/<target>/: that corpus is kept minimal,
+merged with libFuzzer's -merge=1 -use_counters=0 from the committed inputs, these seeds and the inputs of longer
+runs, so that it holds only inputs that reach code the others do not; do not give fuzz/corpus as DIR. Run this
+again when a program or a case is added, then refresh the corpus as the top of
+fuzz/CMakeLists.txt shows.
 
 Seeds of the layer's targets are laid out as each target takes its bytes (see its source)."""
 import hashlib
 import pathlib
 import re
 import struct
+import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
-corpus = root / "fuzz" / "corpus"
+out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else root / "build" / "fuzz" / "seeds"
 
 # The programs: the folder of their golden cases, and whether they read parameter.txt.
 programs = {
@@ -29,9 +38,9 @@ formats = [
 
 
 def put(target, data):
-    folder = corpus / target
+    folder = out / target
     folder.mkdir(parents=True, exist_ok=True)
-    (folder / hashlib.sha1(data).hexdigest()[:16]).write_bytes(data)
+    (folder / hashlib.sha1(data).hexdigest()).write_bytes(data)
 
 
 def sections(case):

@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include <hydrokit/io/record_writer.h>
+
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reference_writer.h"
-#include "io/record_writer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "io/format.h"
-
 #include <cctype>
 #include <stdexcept>
 #include <string>
+
+#include <hydrokit/io/format.h>
 
 namespace hydrokit::io {
 namespace {
@@ -17,21 +17,22 @@ class Parser {
   Parser(std::string_view text, std::vector<Descriptor>& out) : text_(text), out_(out) {}
 
   // format := '(' list ')', nothing after it but blanks.
-  void parse(std::size_t& reversion) {
+  void parse(std::size_t& repeat_start) {
     expect('(');
-    list(/*top_level=*/true, reversion);
+    list(/*top_level=*/true, repeat_start);
     expect(')');
     skip_blanks();
     if (pos_ != text_.size()) fail("text after the closing parenthesis");
   }
 
  private:
-  // list := item (',' item)*; an empty list is allowed only as "()" inside nothing.
-  void list(bool top_level, std::size_t& reversion) {
+  // list := item (',' item)* | nothing: an empty list gives no descriptors, as the whole format
+  // ("()") or as a group ("(I2,2())").
+  void list(bool top_level, std::size_t& repeat_start) {
     skip_blanks();
     if (peek() == ')') return;
     for (;;) {
-      item(top_level, reversion);
+      item(top_level, repeat_start);
       skip_blanks();
       if (peek() != ',') return;
       ++pos_;
@@ -39,7 +40,7 @@ class Parser {
   }
 
   // item := [count] ('(' list ')' | descriptor)
-  void item(bool top_level, std::size_t& reversion) {
+  void item(bool top_level, std::size_t& repeat_start) {
     skip_blanks();
     const bool counted = std::isdigit(static_cast<unsigned char>(peek()));
     const int count = counted ? number("a repeat count") : 1;
@@ -47,14 +48,14 @@ class Parser {
     if (peek() == '(') {
       ++pos_;
       const std::size_t first = out_.size();
-      std::size_t inner_reversion = 0;
-      list(false, inner_reversion);
+      std::size_t inner_start = 0;
+      list(false, inner_start);
       expect(')');
       const std::size_t last = out_.size();
       for (int k = 1; k < count; ++k) {
         for (std::size_t i = first; i < last; ++i) push(out_[i]);
       }
-      if (top_level) reversion = first;
+      if (top_level) repeat_start = first;
       return;
     }
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(peek())));
@@ -136,9 +137,9 @@ class Parser {
 }  // namespace
 
 Format::Format(std::string_view text) {
-  Parser(text, descriptors_).parse(reversion_);
-  for (std::size_t i = reversion_; i < descriptors_.size(); ++i) {
-    if (descriptors_[i].is_data()) reverts_to_data_ = true;
+  Parser(text, descriptors_).parse(repeat_start_);
+  for (std::size_t i = repeat_start_; i < descriptors_.size(); ++i) {
+    if (descriptors_[i].is_data()) repeat_has_data_ = true;
   }
 }
 

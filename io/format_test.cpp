@@ -1,8 +1,8 @@
-#include "io/format.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+
+#include <hydrokit/io/format.h>
 
 namespace hydrokit::io {
 namespace {
@@ -18,10 +18,10 @@ TEST(Format, ExpandsCountsOnDescriptorsAndGroups) {
   EXPECT_EQ(std::vector<Descriptor>(f.descriptors().begin(), f.descriptors().end()), expected);
 }
 
-TEST(Format, RevertsToTheLastTopLevelGroup) {
+TEST(Format, RepeatsFromTheLastTopLevelGroup) {
   struct Case {
     const char* text;
-    std::size_t reversion;
+    std::size_t repeat_start;
     std::size_t size;
   } cases[] = {
       {"(I2)", 0, 1},
@@ -33,15 +33,15 @@ TEST(Format, RevertsToTheLastTopLevelGroup) {
   };
   for (const auto& c : cases) {
     const Format f(c.text);
-    EXPECT_EQ(f.reversion(), c.reversion) << c.text;
+    EXPECT_EQ(f.repeat_start(), c.repeat_start) << c.text;
     EXPECT_EQ(f.descriptors().size(), c.size) << c.text;
   }
 }
 
-TEST(Format, KnowsWhetherRevertingMakesProgress) {
-  EXPECT_TRUE(Format("(A,2(I2))").reverts_to_data());
-  EXPECT_FALSE(Format("(I2,3(1X))").reverts_to_data());
-  EXPECT_FALSE(Format("()").reverts_to_data());
+TEST(Format, KnowsWhetherRepeatingMakesProgress) {
+  EXPECT_TRUE(Format("(A,2(I2))").repeat_has_data());
+  EXPECT_FALSE(Format("(I2,3(1X))").repeat_has_data());
+  EXPECT_FALSE(Format("()").repeat_has_data());
 }
 
 TEST(Format, RejectsMalformedFormats) {

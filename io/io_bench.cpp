@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "io/record_reader.h"
-#include "io/record_writer.h"
+#include <hydrokit/io/record_reader.h>
+#include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::io {
 namespace {

@@ -1,5 +1,3 @@
-#include "io/record_reader.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -7,11 +5,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "io/record_writer.h"
+#include <hydrokit/io/number_text.h>
+#include <hydrokit/io/record_reader.h>
 
 namespace hydrokit::io {
 namespace {
@@ -31,129 +31,8 @@ constexpr std::array<bool, 256> separators = [] {
 bool is_separator(char c) {
   return separators[static_cast<unsigned char>(c)];
 }
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
-}
-
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equals_ignoring_case(std::string_view text, std::string_view word) {
-  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(),
-                                                  [](char a, char b) { return lower(a) == b; });
-}
-
-enum class Parsed { ok, malformed, out_of_range };
-
-// An optional sign and digits, within 32 bits.
-Parsed parse_integer(std::string_view text, std::int32_t& value) {
-  std::size_t i = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
-  if (i == text.size()) return Parsed::malformed;
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  std::uint64_t magnitude = 0;
-  bool too_large = false;
-  for (; i < text.size(); ++i) {
-    if (!is_digit(text[i])) return Parsed::malformed;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    if (magnitude > limit) {
-      too_large = true;
-      magnitude = limit;
-    }
-  }
-  if (too_large) return Parsed::out_of_range;
-  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                   : static_cast<std::int32_t>(magnitude);
-  return Parsed::ok;
-}
-
-// Where the first significant digit of a decimal number stands relative to the point, plus its
-// exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
-// which lie hundreds of decades apart.
-std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
-  std::int64_t position = 0;
-  bool seen_point = false, seen_digit = false;
-  for (const char c : mantissa) {
-    if (c == '.') {
-      seen_point = true;
-    } else if (!seen_digit && c == '0') {
-      if (seen_point) --position;
-    } else if (is_digit(c)) {
-      if (!seen_digit && seen_point) ++position;  // first significant digit after the point
-      seen_digit = true;
-      if (!seen_point) ++position;
-    }
-  }
-  std::int64_t e = 0;
-  std::size_t i = 0;
-  const bool negative = !exponent.empty() && exponent[0] == '-';
-  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) i = 1;
-  for (; i < exponent.size(); ++i)
-    e = std::min<std::int64_t>(e * 10 + (exponent[i] - '0'), 1 << 30);
-  return position + (negative ? -e : e);
-}
-
-// An optional sign, then digits with an optional point and an optional exponent (E or D, either
-// case, then an optionally signed integer); or NaN, Inf or Infinity in any case.
-Parsed parse_real(std::string_view text, double& value, std::string& scratch) {
-  std::string_view body = text;
-  const bool negative = !body.empty() && body[0] == '-';
-  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
-  if (equals_ignoring_case(body, "nan") || equals_ignoring_case(body, "inf") ||
-      equals_ignoring_case(body, "infinity")) {
-    const bool nan = lower(body[0]) == 'n';
-    value =
-        nan ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
-    if (negative) value = -value;
-    return Parsed::ok;
-  }
-  std::size_t i = 0, digits = 0;
-  while (i < body.size() && is_digit(body[i])) ++i, ++digits;
-  if (i < body.size() && body[i] == '.') {
-    ++i;
-    while (i < body.size() && is_digit(body[i])) ++i, ++digits;
-  }
-  if (digits == 0) return Parsed::malformed;
-  const std::size_t mantissa_end = i;
-  bool d_exponent = false;
-  if (i < body.size()) {
-    const char e = lower(body[i]);
-    if (e != 'e' && e != 'd') return Parsed::malformed;
-    d_exponent = e == 'd';
-    ++i;
-    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
-    if (i == body.size()) return Parsed::malformed;
-    while (i < body.size() && is_digit(body[i])) ++i;
-    if (i != body.size()) return Parsed::malformed;
-  }
-  // from_chars takes neither a leading '+' nor a D exponent.
-  std::string_view number = negative ? text : body;
-  if (d_exponent) {
-    scratch.assign(number);
-    scratch[number.size() - (body.size() - mantissa_end)] = 'e';
-    number = scratch;
-  }
-  double parsed = 0;
-  const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
-                                      std::chars_format::general);
-  if (result.ec == std::errc::result_out_of_range) {
-    // Too large or too small for a double: what IEEE rounding gives, an infinity or a zero.
-    const std::string_view exponent =
-        mantissa_end < body.size() ? body.substr(mantissa_end + 1) : std::string_view();
-    parsed = decimal_magnitude(body.substr(0, mantissa_end), exponent) > 0
-                 ? std::numeric_limits<double>::infinity()
-                 : 0.0;
-    if (negative) parsed = -parsed;
-  } else if (result.ec != std::errc() || result.ptr != number.data() + number.size()) {
-    return Parsed::malformed;
-  }
-  value = parsed;
-  return Parsed::ok;
 }
 
 // The offending text as a message shows it: quoted, on one line, cut short when long.
@@ -180,11 +59,12 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-RecordReader::RecordReader(std::string name, int fd, RecordWriter* flush_first, bool owns_fd)
+RecordReader::RecordReader(std::string name, int fd, std::function<void()> before_wait,
+                           bool owns_fd)
     : name_(std::move(name)),
       fd_(fd),
       owns_fd_(owns_fd),
-      flush_first_(flush_first),
+      before_wait_(std::move(before_wait)),
       storage_(new char[buffer_size]),
       capacity_(buffer_size),
       begin_(storage_.get()),
@@ -200,7 +80,7 @@ RecordReader::RecordReader(RecordReader&& other) noexcept
     : name_(std::move(other.name_)),
       fd_(std::exchange(other.fd_, -1)),
       owns_fd_(std::exchange(other.owns_fd_, false)),
-      flush_first_(other.flush_first_),
+      before_wait_(std::move(other.before_wait_)),
       storage_(std::move(other.storage_)),
       capacity_(other.capacity_),
       begin_(other.begin_),
@@ -229,8 +109,7 @@ bool RecordReader::fill(bool keep) {
   }
   begin_ = storage_.get();
   end_ = begin_ + kept;
-  // Whoever reads the output sees every complete line before this program waits for input.
-  if (flush_first_ != nullptr && flush_first_->pending()) flush_first_->flush();
+  if (before_wait_) before_wait_();
   for (;;) {
     const ssize_t got = ::read(fd_, storage_.get() + kept, capacity_ - kept);
     if (got > 0) {
@@ -281,7 +160,7 @@ void RecordReader::read_item(std::int32_t& value) {
 void RecordReader::read_item(double& value) {
   const std::string_view token = next_token("a real number");
   item_lines_.push_back(line_);
-  if (parse_real(token, value, scratch_) != Parsed::ok) fail(line_, "a real number", token);
+  if (parse_real(token, value) != Parsed::ok) fail(line_, "a real number", token);
 }
 
 void RecordReader::read(std::span<double> values) {

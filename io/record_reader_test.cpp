@@ -1,5 +1,3 @@
-#include "io/record_reader.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,7 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include "io/fp_flags.h"
+#include <hydrokit/fp/flags.h>
+#include <hydrokit/io/record_reader.h>
 
 namespace hydrokit::io {
 namespace {
@@ -32,7 +31,9 @@ TEST(FreeFormRead, SeparatorsAndRecordEnds) {
     RecordReader in("standard input", c.text);
     std::int32_t a = 0, b = 0, d = 0;
     in.read(a, b, d);
-    EXPECT_EQ(a * 100 + b * 10 + d, 123) << c.text;
+    EXPECT_EQ(a, 1) << c.text;
+    EXPECT_EQ(b, 2) << c.text;
+    EXPECT_EQ(d, 3) << c.text;
   }
 }
 
@@ -178,13 +179,13 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
 }
 
 TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
-  clear_fp_flags();
+  fp::clear_flags();
   RecordReader in("standard input",
                   "1e400 1e-400 4.9e-324 nan -inf 2.2250738585072011e-308 "
                   "0.1000000000000000055511151231257827021181583404541015625");
   double values[7];
   in.read(std::span<double>(values));
-  EXPECT_EQ(raised_fp_flags(), 0u);
+  EXPECT_EQ(fp::raised_flags(), 0u);
 }
 
 // Through a file descriptor, so the reader refills its buffer: values and records cut at every
@@ -249,7 +250,8 @@ TEST(FormattedRead, ReadsOneRecordEach) {
   std::int32_t* second[] = {&b};
   in.read(header, first);
   in.read(header, second);
-  EXPECT_EQ(a + b, -1);
+  EXPECT_EQ(a, 7);
+  EXPECT_EQ(b, -8);
 }
 
 TEST(FormattedRead, Failures) {

@@ -1,5 +1,3 @@
-#include "io/record_writer.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +8,8 @@
 #include <limits>
 #include <random>
 
-#include "io/fp_flags.h"
+#include <hydrokit/fp/flags.h>
+#include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::io {
 namespace {
@@ -226,11 +225,11 @@ TEST(Writer, FixedDigitsOfEverydayValuesAgreeWithPrintf) {
 }
 
 TEST(Writer, RaisesNoFloatingPointFlag) {
-  clear_fp_flags();
+  fp::clear_flags();
   const double tiny = 4.9e-324;
   format_records(Format("(5(1x,F9.3),5(1x,E12.4))"), nan, -nan, inf, tiny, -tiny, nan, inf, tiny,
                  -0.0, 1e308);
-  EXPECT_EQ(raised_fp_flags(), 0u);
+  EXPECT_EQ(fp::raised_flags(), 0u);
 }
 
 TEST(Writer, BuffersAcrossManyRecordsAndLongTexts) {

@@ -1,11 +1,11 @@
-#include "linfit/linfit.h"
-
 #include <cmath>
+
+#include <hydrokit/linfit/linfit.h>
 
 namespace hydrokit::linfit {
 
-void linfit(const std::int32_t& n, const std::int32_t& /*nmax*/, const double x[], const double y[],
-            double fit[4], double& r2) {
+void linfit(std::int32_t n, std::int32_t /*nmax*/, std::span<const double> x,
+            std::span<const double> y, std::span<double, 4> fit, double& r2) {
   const double points = n;
 
   double sx = 0, sy = 0, sxy = 0, sxx = 0;

@@ -6,8 +6,9 @@
 #include <cstdio>
 #include <string>
 
-#include "io/program.h"
-#include "linfit/linfit_report.h"
+#include <hydrokit/io/shell.h>
+
+#include "linfit/linfit_program.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void LinfitReport(benchmark::State& state) {
     hydrokit::io::RecordReader in("standard input", input);
     hydrokit::io::RecordWriter out("standard output", null);
     hydrokit::io::Session session{in, out, "parameter.txt", "0\n"};
-    const auto outcome = hydrokit::io::run("linfit", session, hydrokit::linfit::linfit_report);
+    const auto outcome = hydrokit::io::run("linfit", session, hydrokit::linfit::program);
     if (outcome.status != hydrokit::io::ExitSuccess)
       state.SkipWithError(outcome.diagnostics.c_str());
   }

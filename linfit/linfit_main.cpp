@@ -1,5 +1,5 @@
-#include "linfit/linfit_report.h"
+#include "linfit/linfit_program.h"
 
 int main() {
-  return hydrokit::io::main("linfit", hydrokit::linfit::linfit_report);
+  return hydrokit::io::run_process("linfit", hydrokit::linfit::program);
 }

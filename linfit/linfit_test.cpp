@@ -1,10 +1,10 @@
-#include "linfit/linfit.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <hydrokit/linfit/linfit.h>
 
 namespace hydrokit::linfit {
 namespace {
@@ -17,7 +17,7 @@ struct Result {
 Result fit_points(const std::vector<double>& x, const std::vector<double>& y, std::int32_t n) {
   Result result{};
   const auto nmax = static_cast<std::int32_t>(x.size());
-  linfit(n, nmax, x.data(), y.data(), result.fit, result.r2);
+  linfit(n, nmax, x, y, result.fit, result.r2);
   return result;
 }
 
@@ -52,7 +52,7 @@ TEST(Linfit, ElementsBeyondTheCountAreNotUsed) {
 TEST(Linfit, NoPointsReadsNothingAndGivesNaN) {
   for (const std::int32_t n : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
     double fit[4] = {1, 1, 1, 1}, r2 = 1;
-    linfit(n, 0, nullptr, nullptr, fit, r2);  // any read would dereference null
+    linfit(n, 0, {}, {}, fit, r2);  // any read would be out of bounds
     for (const double v : fit) EXPECT_TRUE(std::isnan(v)) << n;
     EXPECT_TRUE(std::isnan(r2)) << n;
   }

@@ -1,5 +1,5 @@
-#include "monpet/monpet.h"
+#include "monpet/monpet_program.h"
 
 int main() {
-  return hydrokit::io::main("monpet", hydrokit::monpet::monpet);
+  return hydrokit::io::run_process("monpet", hydrokit::monpet::program);
 }

@@ -1,7 +1,8 @@
-#include "monpet/monthly_pet.h"
-
+#include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include <hydrokit/monpet/monthly_pet.h>
 
 namespace hydrokit::monpet {
 namespace {
@@ -22,7 +23,7 @@ double heat_index(std::array<double, months>& temperature) {
   return index;
 }
 
-double exponent_of(const double& index) {
+double exponent_of(double index) {
   const double index2 = index * index;
   const double index3 = index2 * index;
   return ((6.75e-7 * index3 - index2 * 7.71e-5) + 0.01792 * index) + 0.49239;
@@ -30,13 +31,14 @@ double exponent_of(const double& index) {
 
 }  // namespace
 
-YearReport monthly_pet(const double& precipitation, const std::array<double, months>& temperature,
-                       const std::array<double, months>& factor,
-                       const std::array<std::int32_t, months>& days) {
+YearReport monthly_pet(double precipitation, std::span<const double, months> temperature,
+                       std::span<const double, months> factor,
+                       std::span<const std::int32_t, months> days) {
   YearReport report;
   report.precipitation = precipitation;
 
-  std::array<double, months> t = temperature;
+  std::array<double, months> t;
+  std::copy(temperature.begin(), temperature.end(), t.begin());
   const double index = heat_index(t);
   const double a = exponent_of(index);
   report.heat_index = index;
@@ -70,7 +72,7 @@ YearReport monthly_pet(const double& precipitation, const std::array<double, mon
   return report;
 }
 
-bool day_counters_fit(const std::int64_t& days_through, const std::size_t& month) {
+bool day_counters_fit(std::int64_t days_through, std::size_t month) {
   constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
   const std::int64_t next_first_day = month < months ? days_through + 1 : days_through;

@@ -1,13 +1,12 @@
-#include "monpet/monthly_pet.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
 
-#include "io/format.h"
-#include "io/record_writer.h"
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/record_writer.h>
+#include <hydrokit/monpet/monthly_pet.h>
 
 namespace hydrokit::monpet {
 namespace {

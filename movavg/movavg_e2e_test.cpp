@@ -12,7 +12,9 @@
 
 namespace {
 
+using hydrokit::testing::lines_of;
 using hydrokit::testing::program_path;
+using hydrokit::testing::run_pipeline;
 using hydrokit::testing::run_program;
 
 constexpr std::size_t header_lines = 9;
@@ -28,16 +30,6 @@ std::string daily_series(int records) {
     text += line;
   }
   return text;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin));
-  }
-  EXPECT_EQ(begin, text.size()) << "the last line is not ended";
-  return lines;
 }
 
 std::string fixed(double value) {
@@ -64,11 +56,10 @@ class Chain : public ::testing::TestWithParam<Window> {};
 // the others the mean of the residuals of the window that ends there, as movavg read them.
 TEST_P(Chain, LinfitReportSmoothedByMovavg) {
   const Window& w = GetParam();
-  const auto fitted =
-      run_program(program_path("linfit"), daily_series(w.records), w.linfit_parameter);
+  const auto [fitted, smoothed] =
+      run_pipeline(program_path("linfit"), daily_series(w.records), w.linfit_parameter,
+                   program_path("movavg"), std::to_string(w.years) + "\n");
   ASSERT_EQ(fitted.status, 0) << fitted.err;
-  const auto smoothed =
-      run_program(program_path("movavg"), fitted.out, std::to_string(w.years) + "\n");
   ASSERT_EQ(smoothed.status, 0) << smoothed.err;
   EXPECT_EQ(smoothed.err, "");
 
@@ -84,14 +75,14 @@ TEST_P(Chain, LinfitReportSmoothedByMovavg) {
     const std::string& line = lines[k];
     const std::string residual = report[header_lines + k].substr(28, 11);
     residuals.push_back(std::stod(residual));
-    ASSERT_GE(line.size(), 17u) << k;
+    ASSERT_GE(line.size(), 18u) << k;
     ASSERT_EQ(std::stoi(line.substr(0, 6)), w.first + static_cast<int>(k)) << line;
     ASSERT_EQ(line.substr(6, 11), residual) << line;
     if (k + 1 < window) {
-      ASSERT_EQ(line.size(), 17u) << line;
+      ASSERT_EQ(line, line.substr(0, 17) + "\n");
       continue;
     }
-    ASSERT_EQ(line.size(), 39u) << line;
+    ASSERT_EQ(line.size(), 40u) << line;
     double sum = 0;
     for (std::size_t j = k + 1 - window; j <= k; ++j) sum += residuals[j];
     const double mean = sum / static_cast<double>(window);
@@ -130,7 +121,7 @@ TEST(Movavg, EqualResidualsHaveTheirValueAsMean) {
   ASSERT_EQ(lines.size(), 400u);
   for (std::size_t k = 364; k < lines.size(); ++k) {
     EXPECT_EQ(lines[k].substr(6, 22), "      0.100      0.100") << lines[k];
-    const std::string difference = lines[k].substr(28);
+    const std::string difference = lines[k].substr(28, 11);
     EXPECT_TRUE(difference == "      0.000" || difference == "     -0.000") << lines[k];
   }
 }

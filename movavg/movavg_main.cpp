@@ -1,5 +1,5 @@
-#include "movavg/movavg.h"
+#include "movavg/movavg_program.h"
 
 int main() {
-  return hydrokit::io::main("movavg", hydrokit::movavg::movavg);
+  return hydrokit::io::run_process("movavg", hydrokit::movavg::program);
 }

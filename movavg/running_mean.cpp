@@ -1,12 +1,11 @@
-#include "movavg/running_mean.h"
-
 #include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#include "io/fp_flags.h"
+#include <hydrokit/fp/flags.h>
+#include <hydrokit/movavg/running_mean.h>
 
 namespace hydrokit::movavg {
 namespace {
@@ -140,9 +139,9 @@ void running_mean(std::span<const double> x, std::size_t window, std::span<doubl
   for (unsigned k = 1; k < count; ++k) {
     try {
       workers.emplace_back([&, k] {
-        io::clear_fp_flags();
+        fp::clear_flags();
         sum_share(k);
-        flags[k] = io::raised_fp_flags();
+        flags[k] = fp::raised_flags();
       });
     } catch (const std::system_error&) {
       sum_share(k);  // no thread to be had: the calling thread does this share too
@@ -160,9 +159,9 @@ void running_mean(std::span<const double> x, std::size_t window, std::span<doubl
     std::copy(tail.end() - static_cast<std::ptrdiff_t>(rest), tail.end(), z.end() - rest);
   }
 
-  unsigned raised = io::raised_fp_flags();
+  unsigned raised = fp::raised_flags();
   for (const unsigned f : flags) raised |= f;
-  io::restore_fp_flags(raised);
+  fp::restore_flags(raised);
 }
 
 }  // namespace hydrokit::movavg

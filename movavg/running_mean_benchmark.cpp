@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "movavg/running_mean.h"
+#include <hydrokit/movavg/running_mean.h>
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "movavg/running_mean.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,7 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "io/fp_flags.h"
+#include <hydrokit/fp/flags.h>
+#include <hydrokit/movavg/running_mean.h>
 
 namespace hydrokit::movavg {
 namespace {
@@ -75,19 +74,19 @@ TEST(RunningMean, FlagsRaisedOnAnyThreadReachTheCaller) {
   const std::size_t window = 365;
   std::vector<double> expected(mean_count(x.size(), window)), actual(expected.size());
 
-  io::clear_fp_flags();
+  fp::clear_flags();
   running_mean_reference(x, window, expected);
-  const unsigned reference_flags = io::raised_fp_flags();
-  ASSERT_TRUE(reference_flags & io::FlagOverflow);
+  const unsigned reference_flags = fp::raised_flags();
+  ASSERT_TRUE(reference_flags & fp::FlagOverflow);
 
-  io::clear_fp_flags();
+  fp::clear_flags();
   running_mean(x, window, actual, 4);
-  EXPECT_EQ(io::raised_fp_flags(), reference_flags);
+  EXPECT_EQ(fp::raised_flags(), reference_flags);
   for (std::size_t k = 0; k < expected.size(); ++k) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[k]), std::bit_cast<std::uint64_t>(expected[k]))
         << k;
   }
-  io::clear_fp_flags();
+  fp::clear_flags();
 }
 
 }  // namespace

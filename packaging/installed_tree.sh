@@ -10,7 +10,8 @@ check_installed_tree() {
       [ -e "$prefix/$file" ] || { echo "missing: $file" >&2; missing=1; }
     done
   done
-  for file in include/io/program.h "$HYDROKIT_LIBDIR/libhydrokit_io.a" \
+  for file in include/hydrokit/io/shell.h include/hydrokit/penman/formulas.h \
+      "$HYDROKIT_LIBDIR/libhydrokit_io.a" \
       "$HYDROKIT_LIBDIR/cmake/hydrokit/hydrokit-config.cmake" \
       share/doc/hydrokit/tutorial.md share/doc/hydrokit/trend.png \
       share/doc/hydrokit/examples/station.sh share/doc/hydrokit/examples/trend.gnuplot; do

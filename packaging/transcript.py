@@ -4,15 +4,19 @@
     transcript.py [--update] --bin DIR --docdir DIR DOCUMENT
 
 A session is a sequence of commands, each written after "$ " (a line that ends in a backslash
-continues on the next one), each followed by what it prints, standard output and standard error
-together. In Markdown the sessions are the ```console blocks; in a manual page they are the
-.EX/.EE blocks of the EXAMPLES section, whose roff escapes are undone before comparing.
+continues on the next one, and a here-document, `<<EOF` or `<<'EOF'`, takes the lines up to its
+delimiter), each followed by what it prints, standard output and standard error together. In
+Markdown the sessions are the ```console blocks; in a manual page they are the .EX/.EE blocks of
+the EXAMPLES section, whose roff escapes are undone before comparing.
 
 All sessions of a document run in order in one bash process, in a fresh working directory that
 is also HOME, with DIR of --bin first on PATH, so that a `cd` or a file made in one block is there
-in the next. The documents name the examples where the Debian package puts them,
-/usr/share/doc/hydrokit; the commands are run with that replaced by --docdir, the tree under
-test. Every command must exit with status 0 and print exactly what the document shows.
+in the next. The commands run as written: they must find the examples wherever the programs were
+installed (PREFIX/share/doc/hydrokit/examples, found from the programs on PATH), so a command
+that names the Debian package's /usr/share/doc/hydrokit fails. --docdir is the documentation
+directory of the tree under test; where it appears in what the commands print, the text shows
+/usr/share/doc/hydrokit. Every command must exit with status 0 and print exactly what the
+document shows.
 --update writes what the commands printed into the document instead, for authors, on the stage
 tree that the test packaging.install leaves in the build:
     stage=build/default/packaging/stage/usr
@@ -47,16 +51,36 @@ def parse_steps(lines, block_ranges, unescape):
             text = unescape(lines[i])
             if not text.startswith("$ "):
                 raise SystemExit(f"line {i + 1}: output before any command in its block")
-            command = text[2:]
+            command, command_line = text[2:], i + 1
             while command.endswith("\\") and i + 1 < end:
                 i += 1
                 command = command + "\n" + unescape(lines[i])
+            for strip_tabs, delimiter in heredocs(command):
+                while True:
+                    i += 1
+                    if i >= end:
+                        raise SystemExit(f"line {command_line}: here-document not closed")
+                    body = unescape(lines[i])
+                    command = command + "\n" + body
+                    if (body.lstrip("\t") if strip_tabs else body) == delimiter:
+                        break
             i += 1
             first = i
             while i < end and not unescape(lines[i]).startswith("$ "):
                 i += 1
             steps.append(Step(command, [unescape(l) for l in lines[first:i]], (first, i)))
     return steps
+
+
+# <<WORD, <<'WORD', <<"WORD", <<\WORD and <<-WORD (leading tabs stripped), not the <<< of a string
+HEREDOC = re.compile(r"(?<!<)<<(?!<)(-?)[ \t]*"
+                     r"(?:'([^']*)'|\"([^\"]*)\"|\\?([A-Za-z_][A-Za-z0-9_]*))")
+
+
+def heredocs(command):
+    """(strip_tabs, delimiter) of each here-document that the command opens, in order."""
+    return [(m.group(1) == "-", next(g for g in m.group(2, 3, 4) if g is not None))
+            for m in HEREDOC.finditer(command)]
 
 
 def markdown_blocks(lines):
@@ -110,8 +134,7 @@ def run_steps(steps, bin_dir, docdir):
         os.mkdir(tmp)
         script = ["cd \"$HOME\""]
         for k, step in enumerate(steps):
-            command = step.command.replace(PACKAGED_DOCDIR, docdir)
-            script.append(f"{{\n{command}\n}} >{outputs}/{k} 2>&1 </dev/null; "
+            script.append(f"{{\n{step.command}\n}} >{outputs}/{k} 2>&1 </dev/null; "
                           f"echo $? >{outputs}/{k}.status")
         env = dict(os.environ, HOME=home, TMPDIR=tmp, LC_ALL="C.UTF-8",
                    PATH=os.path.abspath(bin_dir) + os.pathsep + os.environ.get("PATH", ""))
@@ -156,9 +179,13 @@ def main():
 
     failures = 0
     for step, (actual, status) in zip(steps, results):
-        if status != 0 or (actual != step.expected and not args.update):
+        packaged = PACKAGED_DOCDIR in step.command
+        if packaged or status != 0 or (actual != step.expected and not args.update):
             failures += 1
             print(f"{args.document}: $ {step.command}")
+            if packaged:
+                print(f"  names {PACKAGED_DOCDIR}, which only the Debian package has: find the"
+                      " examples under the prefix of the programs on PATH")
             print(f"  exit status {status}")
             print("  shown:")
             print("".join(f"    |{l}\n" for l in step.expected), end="")

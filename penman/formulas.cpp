@@ -1,8 +1,7 @@
-#include "penman/formulas.h"
-
 #include <cmath>
 
-#include "calendar/doy.h"
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/formulas.h>
 
 namespace hydrokit::penman {
 namespace {
@@ -11,8 +10,9 @@ constexpr double pi = 3.141592653589793;
 constexpr double ln10 = 2.302585092994046;
 constexpr double ln200 = 5.298317366548036;
 constexpr double psychrometric = 0.662;  // hPa/K
-// One unit in the last place below the double nearest to 0.079672: the coefficient is this
-// double exactly, so that reports stay digit for digit what they have always been.
+// The vapour term of the long-wave radiation is defined with this double, one unit in the last
+// place below the double nearest to 0.079672; written as 0.079672 it would change the last
+// digits of some reports.
 constexpr double vapour_emissivity = 0.07967199999999999;
 
 // Each building block exists once, as a function of the blocks it uses. The public functions
@@ -65,54 +65,52 @@ double net_radiation(double qa_j, double np_j, double ea_t, double albedo, doubl
 
 }  // namespace
 
-double es(const double& t) {
+double es(double t) {
   return std::pow(10.0, (t * 7.5) / (t + 237.3) + 0.7858);
 }
 
-double de(const double& t) {
+double de(double t) {
   return slope(es(t), t);
 }
 
-double ea(const double& t, const double& rh) {
+double ea(double t, double rh) {
   return actual(es(t), rh);
 }
 
-double l(const double& t) {
+double l(double t) {
   return 2.5 - t * 0.002386;
 }
 
-double f(const double& u, const double& z) {
+double f(double u, double z) {
   return 0.26 * (1 + (u * ln200 / std::log(z * 100)) * 0.54);
 }
 
-double doda(const std::int32_t& j) {
+double doda(std::int32_t j) {
   return 1 + 0.01676 * std::cos(0.977 * days_from(j, 186) * pi / 180);
 }
 
-double d(const std::int32_t& j) {
+double d(std::int32_t j) {
   return std::cos(0.966 * days_from(j, 173) * pi / 180) * 23.45 * pi / 180;
 }
 
-double omega(const std::int32_t& j, const double& phi) {
+double omega(std::int32_t j, double phi) {
   return hour_angle(d(j), phi);
 }
 
-double np(const std::int32_t& j, const double& phi) {
+double np(std::int32_t j, double phi) {
   return day_length(omega(j, phi));
 }
 
-double qa(const std::int32_t& j, const double& phi) {
+double qa(std::int32_t j, double phi) {
   return extraterrestrial(doda(j), d(j), omega(j, phi), phi);
 }
 
-double s(const std::int32_t& j, const double& albedo, const double& phi, const double& t,
-         const double& rh, const double& n) {
+double s(std::int32_t j, double albedo, double phi, double t, double rh, double n) {
   return net_radiation(qa(j, phi), np(j, phi), ea(t, rh), albedo, t, n);
 }
 
-double et(const double& albedo, const double& phi, const double& z, const std::int32_t& year,
-          const std::int32_t& month, const std::int32_t& day, const double& t, const double& rh,
-          const double& n, const double& u) {
+double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,
+          std::int32_t day, double t, double rh, double n, double u) {
   const std::int32_t j = calendar::doy(year, month, day);
   // es, the declination and the hour angle each enter several blocks: evaluated once here.
   const double es_t = es(t);

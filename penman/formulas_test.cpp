@@ -1,5 +1,3 @@
-#include "penman/formulas.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,7 +5,8 @@
 #include <cstdint>
 #include <random>
 
-#include "calendar/doy.h"
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/formulas.h>
 
 namespace hydrokit::penman {
 namespace {

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "io/program.h"
-#include "penman/formulas.h"
-#include "penman/penman.h"
+#include <hydrokit/io/shell.h>
+#include <hydrokit/penman/formulas.h>
+
+#include "penman/penman_program.h"
 
 namespace hydrokit::penman {
 namespace {
@@ -90,7 +91,7 @@ void BM_PenmanLoop(benchmark::State& state) {
     io::RecordReader reader("standard input", input);
     io::RecordWriter writer(report);
     io::Session session{reader, writer};
-    penman(session);
+    program(session);
     writer.flush();
     benchmark::DoNotOptimize(report.data());
   }

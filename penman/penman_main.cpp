@@ -1,5 +1,5 @@
-#include "penman/penman.h"
+#include "penman/penman_program.h"
 
 int main() {
-  return hydrokit::io::main("penman", hydrokit::penman::penman);
+  return hydrokit::io::run_process("penman", hydrokit::penman::program);
 }

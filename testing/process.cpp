@@ -26,13 +26,6 @@ void put_file(const fs::path& path, std::string_view text) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string get_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // In the child: sets up its descriptors and directory and runs the program; never returns.
 [[noreturn]] void start(const std::string& program, const fs::path& root, const fs::path& work,
                         const RunOptions& options, int pipe_writer) {
@@ -114,8 +107,8 @@ RunResult run_program(const std::string& program, std::string_view input,
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  if (options.output == Output::file) result.out = get_file(root / "stdout");
-  result.err = get_file(root / "stderr");
+  if (options.output == Output::file) result.out = read_file(root / "stdout");
+  result.err = read_file(root / "stderr");
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   fs::remove_all(root);
   return result;
@@ -130,6 +123,33 @@ RunResult run_program(const std::string& program, std::string_view input,
 
 std::string program_path(std::string_view name) {
   return std::string(HYDROKIT_BIN_DIR) + "/" + std::string(name);
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = text.find('\n', begin)) != std::string_view::npos; begin = end + 1) {
+    lines.emplace_back(text.substr(begin, end - begin + 1));
+  }
+  if (begin < text.size()) lines.emplace_back(text.substr(begin));
+  return lines;
+}
+
+PipelineResult run_pipeline(const std::string& first, std::string_view input,
+                            std::optional<std::string_view> first_parameter,
+                            const std::string& second,
+                            std::optional<std::string_view> second_parameter) {
+  PipelineResult result;
+  result.first = run_program(first, input, first_parameter);
+  result.second = run_program(second, result.first.out, second_parameter);
+  return result;
 }
 
 }  // namespace hydrokit::testing

@@ -1,9 +1,11 @@
 // Runs a real program of the toolkit the way a user does, for end-to-end tests.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hydrokit::testing {
 
@@ -46,7 +48,24 @@ RunResult run_program(const std::string& program, std::string_view input,
 RunResult run_program(const std::string& program, std::string_view input,
                       std::optional<std::string_view> parameter = std::nullopt);
 
+/// `first` run on `input`, its report then given to `second`, as `first | second` from two
+/// working directories, each with its own parameter.txt when given.
+struct PipelineResult {
+  RunResult first, second;
+};
+PipelineResult run_pipeline(const std::string& first, std::string_view input,
+                            std::optional<std::string_view> first_parameter,
+                            const std::string& second,
+                            std::optional<std::string_view> second_parameter);
+
 /// The path of one of the six programs in this build ("penman" → ".../bin/penman").
 std::string program_path(std::string_view name);
+
+/// The whole content of a file (empty when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
+/// The lines of `text`, each kept with its newline, so that they add up to `text` again; a last
+/// line without a newline is kept as it is.
+std::vector<std::string> lines_of(std::string_view text);
 
 }  // namespace hydrokit::testing

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "calendar/doy.h"
-#include "calendar/yearday.h"
-#include "covstat/covstat.h"
-#include "io/program.h"
-#include "linfit/linfit.h"
-#include "monpet/monthly_pet.h"
-#include "movavg/running_mean.h"
-#include "penman/formulas.h"
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/covstat/covstat.h>
+#include <hydrokit/io/format.h>
+#include <hydrokit/io/shell.h>
+#include <hydrokit/linfit/linfit.h>
+#include <hydrokit/monpet/monthly_pet.h>
+#include <hydrokit/movavg/running_mean.h>
+#include <hydrokit/penman/formulas.h>
 
 namespace {
 
@@ -22,13 +22,20 @@ void day_of_year() {
   std::printf("doy(400, 3, 1) = %d\n", hydrokit::calendar::doy(year, month, day));
 }
 
-// A program body runs in-process on text, through the same record layer as the program.
+// A program of the user's own, run in-process on text through the record layer and its shell.
+void ordinal_day(hydrokit::io::Session& session) {
+  static const hydrokit::io::Format format("(I3.3)");
+  std::int32_t year = 0, month = 0, day = 0;
+  session.input.read(year, month, day);
+  session.output.write(format, hydrokit::calendar::doy(year, month, day));
+}
+
 void yearday_in_process() {
   hydrokit::io::RecordReader input("standard input", std::string_view("4 2 29\n"));
   std::string report;
   hydrokit::io::RecordWriter output(report);
   hydrokit::io::Session session{input, output};
-  const auto outcome = hydrokit::io::run("yearday", session, hydrokit::calendar::yearday);
+  const auto outcome = hydrokit::io::run("yearday", session, ordinal_day);
   std::printf("yearday: status %d, report %s", outcome.status, report.c_str());
 }
 
@@ -61,7 +68,7 @@ void penman_day() {
 void trend_and_running_mean() {
   const std::vector<double> x{1, 2, 3, 4}, y{1, 3, 2, 5};
   double fit[4], r2 = 0;
-  hydrokit::linfit::linfit(4, 4, x.data(), y.data(), fit, r2);
+  hydrokit::linfit::linfit(4, 4, x, y, fit, r2);
   std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", fit[0], fit[1], fit[2], fit[3],
               r2);
   std::vector<double> means(3);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,10 @@ struct Program {
   const char* input_from;  // its example input is this program's report on its own example
   // A valid input much longer than the example, for a reader that leaves early (or nullptr).
   std::string (*long_input)(const std::string& example);
+
+  // The test's parameter is shown by its name, so that test names stay the same from build to
+  // build (gtest would otherwise print the bytes of the struct, pointers included).
+  friend void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
 };
 
 // penman's example with its run record announcing many more days, the day records repeated.
@@ -56,13 +61,6 @@ const Program programs[] = {
 };
 // clang-format on
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 std::optional<std::string> parameter_of(const std::string& name) {
   const auto path = std::filesystem::path(HYDROKIT_EXAMPLES) / (name + ".parameter.txt");
   if (!std::filesystem::exists(path)) return std::nullopt;
@@ -81,29 +79,21 @@ const Example& example_of(const Program& p) {
   auto [it, fresh] = examples.try_emplace(p.name);
   Example& e = it->second;
   if (fresh) {
+    const std::filesystem::path folder = HYDROKIT_EXAMPLES;
+    e.parameter = parameter_of(p.name);
     if (p.input_from != nullptr) {
       const std::string source = p.input_from;
-      const std::string source_input =
-          read_file(std::filesystem::path(HYDROKIT_EXAMPLES) / (source + ".in"));
-      const auto source_parameter = parameter_of(source);
-      e.input = run_program(program_path(source), source_input, source_parameter).out;
+      const PipelineResult piped =
+          run_pipeline(program_path(source), read_file(folder / (source + ".in")),
+                       parameter_of(source), program_path(p.name), e.parameter);
+      e.input = piped.first.out;
+      e.valid = piped.second;
     } else {
-      e.input = read_file(std::filesystem::path(HYDROKIT_EXAMPLES) / (std::string(p.name) + ".in"));
+      e.input = read_file(folder / (std::string(p.name) + ".in"));
+      e.valid = run_program(program_path(p.name), e.input, e.parameter);
     }
-    e.parameter = parameter_of(p.name);
-    e.valid = run_program(program_path(p.name), e.input, e.parameter);
   }
   return e;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t begin = 0;
-  for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    lines.push_back(text.substr(begin, end - begin + 1));
-  }
-  if (begin < text.size()) lines.push_back(text.substr(begin));
-  return lines;
 }
 
 // A value of the input as the free-form reader sees it: where it stands and on which line.

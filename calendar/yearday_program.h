@@ -1,0 +1,12 @@
+// The yearday program: one date from standard input, its ordinal day on standard output.
+#pragma once
+
+#include <hydrokit/io/shell.h>
+
+namespace hydrokit::calendar {
+
+/// Reads year, month and day free-form and writes doy() under "(I3.3)". A month outside 1 to 13,
+/// or a day that takes the sum past 32 bits, is rejected as an input error naming the value.
+void program(io::Session& session);
+
+}  // namespace hydrokit::calendar

@@ -1,0 +1,57 @@
+// Number text: one token read exactly, and the exact digits of I, F and E fields. Layout (field
+// widths, asterisks, NaN and Infinity, the 0 before the point) is the record writer's.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace hydrokit::io {
+
+/// A double seen through its bits, so that classifying it raises no floating-point flag (an
+/// ordered comparison with a NaN raises "invalid", one with a subnormal "denormal").
+struct DoubleBits {
+  explicit DoubleBits(double v) : bits(std::bit_cast<std::uint64_t>(v)) {}
+  bool negative() const { return (bits >> 63) != 0; }
+  bool nan() const { return (bits & ~sign) > inf_bits; }
+  bool infinite() const { return (bits & ~sign) == inf_bits; }
+  bool zero() const { return (bits & ~sign) == 0; }
+  bool subnormal() const { return !zero() && (bits & inf_bits) == 0; }
+
+  static constexpr std::uint64_t sign = std::uint64_t{1} << 63;
+  static constexpr std::uint64_t inf_bits = std::uint64_t{0x7ff} << 52;
+  std::uint64_t bits;
+};
+
+enum class Parsed : std::uint8_t { ok, malformed, out_of_range };
+
+/// An optional sign and decimal digits, the whole of `text`, within 32 bits. `value` is set
+/// only on success.
+Parsed parse_integer(std::string_view text, std::int32_t& value);
+
+/// An optional sign, then digits with an optional point and an optional exponent (E or D, either
+/// case, then an optionally signed integer), the whole of `text`; or NaN, Inf or Infinity in any
+/// case. The value is the correctly rounded double; beyond the range of doubles it is what IEEE
+/// rounding gives, an infinity or a zero. `value` is set only on success.
+Parsed parse_real(std::string_view text, double& value);
+
+/// Room for any form below: the fixed form of the largest double (309 digits) with the most
+/// decimals a format allows (1000), a sign, a point, and a margin.
+inline constexpr std::size_t max_form_size = 1416;
+
+/// The Fw.d digits of a finite `v` with `decimals` (0 to 1000) decimals, the exact decimal
+/// rounding of the double, half to even: an optional minus sign (kept on a negative zero and on
+/// a negative value that rounds to zero), the integer digits (at least "0"), the point and the
+/// decimals. Writes at most max_form_size characters to `out`; returns how many.
+std::size_t fixed_form(double v, int decimals, char* out);
+
+/// The Ew.d form of a finite `v` with `digits` (1 to 1000) significant digits:
+/// [-]0.ddddE+nn, or [-]0.dddd+nnn when the exponent needs three digits.
+std::size_t exponent_form(double v, int digits, char* out);
+
+/// The Iw.m digits of `v`: a minus sign when negative, then at least `min_digits` digits,
+/// zero-filled.
+std::size_t integer_form(std::int32_t v, int min_digits, char* out);
+
+}  // namespace hydrokit::io

@@ -1,0 +1,267 @@
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <string>
+
+#include <hydrokit/io/number_text.h>
+
+namespace hydrokit::io {
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equals_ignoring_case(std::string_view text, std::string_view word) {
+  return text.size() == word.size() && std::equal(text.begin(), text.end(), word.begin(),
+                                                  [](char a, char b) { return lower(a) == b; });
+}
+
+// Where the first significant digit of a decimal number stands relative to the point, plus its
+// exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
+// which lie hundreds of decades apart.
+std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
+  std::int64_t position = 0;
+  bool seen_point = false, seen_digit = false;
+  for (const char c : mantissa) {
+    if (c == '.') {
+      seen_point = true;
+    } else if (!seen_digit && c == '0') {
+      if (seen_point) --position;
+    } else if (is_digit(c)) {
+      if (!seen_digit && seen_point) ++position;  // first significant digit after the point
+      seen_digit = true;
+      if (!seen_point) ++position;
+    }
+  }
+  std::int64_t e = 0;
+  std::size_t i = 0;
+  const bool negative = !exponent.empty() && exponent[0] == '-';
+  if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) i = 1;
+  for (; i < exponent.size(); ++i)
+    e = std::min<std::int64_t>(e * 10 + (exponent[i] - '0'), 1 << 30);
+  return position + (negative ? -e : e);
+}
+
+__extension__ typedef unsigned __int128 uint128;
+
+constexpr std::uint64_t powers_of_ten[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000};
+
+// The Fw.d digits of most values in integer arithmetic: a double is m / 2^s exactly, so
+// v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to 17 and is rounded half to even
+// like to_chars. Gives up (false) where the rounded value would not fit 64 bits.
+bool fixed_digits_exactly(double v, int decimals, char* out, std::size_t& n) {
+  if (decimals >= static_cast<int>(std::size(powers_of_ten))) return false;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // subnormals
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  if (shift < 0) return false;  // integers from 2^53 up
+  std::uint64_t q = 0;
+  if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
+    const uint128 scaled = uint128{m} * powers_of_ten[decimals];
+    uint128 quotient = scaled >> shift;
+    if (shift > 0) {
+      const uint128 remainder = scaled & ((uint128{1} << shift) - 1);
+      const uint128 half = uint128{1} << (shift - 1);
+      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    }
+    if ((quotient >> 64) != 0) return false;
+    q = static_cast<std::uint64_t>(quotient);
+  }
+  char digits[24];
+  const std::size_t count =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q).ptr - digits);
+  const std::size_t d = static_cast<std::size_t>(decimals);
+  char* p = out;
+  if (bits >> 63) *p++ = '-';
+  if (count <= d) {
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', d - count);
+    p += d - count;
+    std::memcpy(p, digits, count);
+    p += count;
+  } else {
+    std::memcpy(p, digits, count - d);
+    p += count - d;
+    *p++ = '.';
+    std::memcpy(p, digits + (count - d), d);
+    p += d;
+  }
+  n = static_cast<std::size_t>(p - out);
+  return true;
+}
+
+}  // namespace
+
+Parsed parse_integer(std::string_view text, std::int32_t& value) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) i = 1;
+  if (i == text.size()) return Parsed::malformed;
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  std::uint64_t magnitude = 0;
+  bool too_large = false;
+  for (; i < text.size(); ++i) {
+    if (!is_digit(text[i])) return Parsed::malformed;
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    if (magnitude > limit) {
+      too_large = true;
+      magnitude = limit;
+    }
+  }
+  if (too_large) return Parsed::out_of_range;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return Parsed::ok;
+}
+
+Parsed parse_real(std::string_view text, double& value) {
+  std::string_view body = text;
+  std::string scratch;  // a D exponent written as E, for from_chars
+  const bool negative = !body.empty() && body[0] == '-';
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) body.remove_prefix(1);
+  if (equals_ignoring_case(body, "nan") || equals_ignoring_case(body, "inf") ||
+      equals_ignoring_case(body, "infinity")) {
+    const bool nan = lower(body[0]) == 'n';
+    value =
+        nan ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity();
+    if (negative) value = -value;
+    return Parsed::ok;
+  }
+  std::size_t i = 0, digits = 0;
+  while (i < body.size() && is_digit(body[i])) ++i, ++digits;
+  if (i < body.size() && body[i] == '.') {
+    ++i;
+    while (i < body.size() && is_digit(body[i])) ++i, ++digits;
+  }
+  if (digits == 0) return Parsed::malformed;
+  const std::size_t mantissa_end = i;
+  bool d_exponent = false;
+  if (i < body.size()) {
+    const char e = lower(body[i]);
+    if (e != 'e' && e != 'd') return Parsed::malformed;
+    d_exponent = e == 'd';
+    ++i;
+    if (i < body.size() && (body[i] == '+' || body[i] == '-')) ++i;
+    if (i == body.size()) return Parsed::malformed;
+    while (i < body.size() && is_digit(body[i])) ++i;
+    if (i != body.size()) return Parsed::malformed;
+  }
+  // from_chars takes neither a leading '+' nor a D exponent.
+  std::string_view number = negative ? text : body;
+  if (d_exponent) {
+    scratch.assign(number);
+    scratch[number.size() - (body.size() - mantissa_end)] = 'e';
+    number = scratch;
+  }
+  double parsed = 0;
+  const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
+                                      std::chars_format::general);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Too large or too small for a double: what IEEE rounding gives, an infinity or a zero.
+    const std::string_view exponent =
+        mantissa_end < body.size() ? body.substr(mantissa_end + 1) : std::string_view();
+    parsed = decimal_magnitude(body.substr(0, mantissa_end), exponent) > 0
+                 ? std::numeric_limits<double>::infinity()
+                 : 0.0;
+    if (negative) parsed = -parsed;
+  } else if (result.ec != std::errc() || result.ptr != number.data() + number.size()) {
+    return Parsed::malformed;
+  }
+  value = parsed;
+  return Parsed::ok;
+}
+
+// Fw.d: the digits are the exact decimal rounding of the double. The minus sign stays on a
+// negative zero and on a negative value that rounds to zero, as to_chars writes them.
+std::size_t fixed_form(double v, int decimals, char* out) {
+  std::size_t n = 0;
+  if (fixed_digits_exactly(v, decimals, out, n)) return n;
+  const auto result =
+      std::to_chars(out, out + max_form_size, v, std::chars_format::fixed, decimals);
+  n = static_cast<std::size_t>(result.ptr - out);
+  if (decimals == 0) out[n++] = '.';
+  return n;
+}
+
+// Ew.d as 0.ddddE+nn, or 0.dddd+nnn when the exponent needs three digits.
+std::size_t exponent_form(double v, int digits, char* out) {
+  char* p = out;
+  const bool negative = DoubleBits(v).negative();
+  if (negative) *p++ = '-';
+  *p++ = '0';
+  *p++ = '.';
+  int exponent = 0;
+  if (DoubleBits(v).zero()) {
+    std::memset(p, '0', static_cast<std::size_t>(digits));
+    p += digits;
+  } else {
+    // d significant digits are the scientific form with d - 1 decimals: d.ddd e±x, whose point
+    // moves one place left, so the exponent grows by one.
+    char sci[max_form_size];
+    const auto result =
+        std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific, digits - 1);
+    const char* s = sci + (negative ? 1 : 0);
+    *p++ = *s++;
+    if (digits > 1) {
+      ++s;  // the point
+      std::memcpy(p, s, static_cast<std::size_t>(digits - 1));
+      p += digits - 1;
+      s += digits - 1;
+    }
+    ++s;  // the 'e'
+    std::from_chars(s + (*s == '+' ? 1 : 0), result.ptr, exponent);
+    exponent += 1;
+  }
+  const int magnitude = exponent < 0 ? -exponent : exponent;
+  if (magnitude <= 99) *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  if (magnitude > 99) *p++ = static_cast<char>('0' + magnitude / 100);
+  *p++ = static_cast<char>('0' + magnitude / 10 % 10);
+  *p++ = static_cast<char>('0' + magnitude % 10);
+  return static_cast<std::size_t>(p - out);
+}
+
+// Iw.m: at least m digits, zero-filled; a minus sign before them.
+std::size_t integer_form(std::int32_t v, int min_digits, char* out) {
+  char digits[16];
+  const std::int64_t magnitude = v < 0 ? -std::int64_t{v} : std::int64_t{v};
+  const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
+  const std::size_t count = static_cast<std::size_t>(result.ptr - digits);
+  char* p = out;
+  if (v < 0) *p++ = '-';
+  for (std::size_t k = count; k < static_cast<std::size_t>(min_digits); ++k) *p++ = '0';
+  std::memcpy(p, digits, count);
+  return static_cast<std::size_t>(p + count - out);
+}
+
+}  // namespace hydrokit::io

@@ -1,0 +1,25 @@
+// The linfit program: a straight line fitted to a range of (X, Y) records, with its listing.
+#pragma once
+
+#include <cstdint>
+
+#include <hydrokit/io/shell.h>
+
+namespace hydrokit::linfit {
+
+/// Reads the selection from parameter.txt (first record `mode`; when it is exactly 1, the second
+/// record gives the first and last data record n1, n2) and closes it; then reads the count n and
+/// the data records (x, y) of the range from standard input, skipping the records before n1.
+/// Writes nine header lines (a, b, da, db, r^2 under E15.8, then n, n1, n2 under I7) and one
+/// listing line per record of the range: truncated abscissa, ordinate, fitted value, residual.
+/// The range is held whole in memory, as long as it may be; one of more than 2147483647 records
+/// is rejected as an input error of parameter.txt.
+void program(io::Session& session);
+
+/// The abscissa as the first field of a listing line shows it: truncated toward zero when the
+/// result fits the six columns of that field, otherwise (NaN, infinities, integer parts beyond
+/// -99999 to 999999) a value too wide for them, which the field shows as asterisks. Raises no
+/// floating-point flag.
+std::int32_t listed_abscissa(double x);
+
+}  // namespace hydrokit::linfit

@@ -1,0 +1,42 @@
+#include "monpet/monpet_program.h"
+
+#include <string>
+
+#include <hydrokit/monpet/monthly_pet.h>
+
+namespace hydrokit::monpet {
+
+void program(io::Session& session) {
+  static const io::Format summary("(A,F16.10)");
+  static const io::Format summary_rate("(A,E16.10)");
+  static const io::Format row("(I2,1x,I3,1x,I3,1x,F14.10,1x,F15.10)");
+
+  double precipitation = 0;
+  session.input.read(precipitation);
+
+  std::array<double, months> temperature{};
+  std::array<double, months> factor{};
+  std::array<std::int32_t, months> days{};
+  std::int64_t days_through = 0;
+  for (std::size_t i = 0; i < months; ++i) {
+    std::int32_t label = 0;
+    session.input.read(label, temperature[i], factor[i], days[i]);
+    days_through += days[i];
+    if (!day_counters_fit(days_through, i + 1)) {
+      session.input.reject(3, "day count " + std::to_string(days[i]) +
+                                  " takes the day counters of the table past 32 bits");
+    }
+  }
+
+  const YearReport report = monthly_pet(precipitation, temperature, factor, days);
+  session.output.write(summary, "Precipitation      [mm/yr]: ", report.precipitation);
+  session.output.write(summary, "Evapotranspiration [mm/yr]: ", report.evapotranspiration);
+  session.output.write(summary, "Eff. Precipitation [mm/yr]: ", report.effective_precipitation);
+  session.output.write(summary_rate, "Eff. Precipitation [ m/s ]: ", report.effective_rate);
+  for (const MonthRow& month : report.table) {
+    session.output.write(row, month.month, month.first_day, month.last_day,
+                         month.evapotranspiration, month.running_sum);
+  }
+}
+
+}  // namespace hydrokit::monpet

@@ -1,0 +1,71 @@
+#include "movavg/movavg_program.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <hydrokit/movavg/running_mean.h>
+
+namespace hydrokit::movavg {
+namespace {
+
+constexpr std::int32_t records_a_year = 365;
+constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / records_a_year;
+
+std::int32_t read_header_value(io::RecordReader& input) {
+  // The header writes its counts right-aligned in columns 9 to 15, behind an eight-character
+  // label. All seven columns are read, so that a value that fills them keeps its first digit.
+  static const io::Format field("(8x,I7)");
+  std::int32_t value = 0;
+  std::int32_t* const items[] = {&value};
+  input.read(field, std::span<std::int32_t* const>(items));
+  return value;
+}
+
+}  // namespace
+
+void program(io::Session& session) {
+  io::RecordReader& input = session.input;
+  for (int line = 1; line <= 6; ++line) input.read();
+  read_header_value(input);  // n: the count of the fitted series, not needed here
+  const std::int32_t n1 = read_header_value(input);
+  const std::int32_t n2 = read_header_value(input);
+
+  std::vector<double> residuals;
+  for (std::int64_t i = n1; i <= n2; ++i) {
+    std::int32_t abscissa = 0;
+    double observed = 0, fitted = 0, residual = 0;
+    input.read(abscissa, observed, fitted, residual);
+    residuals.push_back(residual);
+  }
+
+  std::int32_t years = 0;
+  {
+    io::RecordReader parameters = session.open_parameters();
+    parameters.read(years);
+    if (years < 1 || years > most_years) {
+      parameters.reject(0, "a window of " + std::to_string(years) +
+                               " years: it must be from 1 to " + std::to_string(most_years) +
+                               " years of 365 records");
+    }
+  }
+  const std::size_t window = static_cast<std::size_t>(records_a_year * years);
+
+  std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
+  running_mean(residuals, window, means);
+
+  // Record k of the listing (from 0) has a full window from k = window - 1 on.
+  static const io::Format line("(I6,3F11.3)");
+  for (std::size_t k = 0; k < residuals.size(); ++k) {
+    const auto record = static_cast<std::int32_t>(n1 + static_cast<std::int64_t>(k));
+    const double x = residuals[k];
+    if (k + 1 < window) {
+      session.output.write(line, record, x);
+    } else {
+      const double z = means[k + 1 - window];
+      session.output.write(line, record, x, z, x - z);
+    }
+  }
+}
+
+}  // namespace hydrokit::movavg

@@ -1,0 +1,53 @@
+// Daily evapotranspiration by the Penman combination equation, and its building blocks.
+//
+// Units: temperature T in °C, relative humidity RH in percent, sunshine n in hours, wind u in
+// m/s at height z metres, latitude phi in degrees (positive north), J the ordinal day of the
+// year. Every function is pure and checks nothing: arguments outside the range of a formula
+// give infinities or NaNs, which flow through.
+#pragma once
+
+#include <cstdint>
+
+namespace hydrokit::penman {
+
+/// Saturation vapour pressure at T, hPa.
+double es(double t);
+
+/// Slope of the saturation vapour pressure curve at T, d(es)/dT, hPa/K.
+double de(double t);
+
+/// Actual vapour pressure at T and relative humidity RH, hPa.
+double ea(double t, double rh);
+
+/// Latent heat of vaporisation at T, MJ/kg.
+double l(double t);
+
+/// Wind function for wind speed u measured at height z, mm/day/hPa.
+double f(double u, double z);
+
+/// Earth-Sun distance on day J relative to its mean (largest on day 186).
+double doda(std::int32_t j);
+
+/// Solar declination on day J, radians (largest on day 173).
+double d(std::int32_t j);
+
+/// Sunset hour angle on day J at latitude phi, radians; NaN in polar day or night.
+double omega(std::int32_t j, double phi);
+
+/// Day length (maximum possible sunshine) on day J at latitude phi, hours.
+double np(std::int32_t j, double phi);
+
+/// Extraterrestrial radiation on a horizontal surface on day J at latitude phi, MJ/m²/day.
+double qa(std::int32_t j, double phi);
+
+/// Net radiation on day J for albedo, latitude phi, T, RH and sunshine n, MJ/m²/day.
+double s(std::int32_t j, double albedo, double phi, double t, double rh, double n);
+
+/// Evapotranspiration of the day (year, month, day) at a site of albedo, latitude phi and wind
+/// measurement height z, for T, RH, sunshine n and wind u; mm/day. The ordinal day comes from
+/// calendar::doy() (0 for a date it does not define). Gives exactly the bits of the composition
+/// of the functions above, though it evaluates each shared block only once.
+double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,
+          std::int32_t day, double t, double rh, double n, double u);
+
+}  // namespace hydrokit::penman

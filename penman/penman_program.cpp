@@ -1,0 +1,37 @@
+#include "penman/penman_program.h"
+
+#include <cstdint>
+
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/formulas.h>
+
+#include "calendar/date_input.h"
+
+namespace hydrokit::penman {
+
+void program(io::Session& session) {
+  static const io::Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");
+  double et_total = 0;
+  double precipitation_total = 0;
+
+  double albedo = 0, factor = 0, latitude = 0, height = 0;
+  std::int32_t days = 0;
+  session.input.read(albedo, factor, latitude, height, days);
+
+  // A 64-bit count, so that a count of 2147483647 days ends instead of overflowing.
+  for (std::int64_t number = 1; number <= days; ++number) {
+    std::int32_t year = 0, month = 0, day = 0;
+    double t = 0, rh = 0, sunshine = 0, wind = 0, precipitation = 0;
+    session.input.read(year, month, day, t, rh, sunshine, wind, precipitation);
+    calendar::require_doy_defined(session.input, 0, year, month, day);
+
+    const double evapotranspiration =
+        et(albedo, latitude, height, year, month, day, t, rh, sunshine, wind) * factor;
+    et_total += evapotranspiration;
+    precipitation_total += precipitation;
+    session.output.write(line, year, month, day, calendar::doy(year, month, day),
+                         evapotranspiration, et_total, precipitation, precipitation_total);
+  }
+}
+
+}  // namespace hydrokit::penman
