@@ -16,12 +16,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "calendar/doy.h"
-#include "covstat/covstat.h"
-#include "linfit/linfit.h"
-#include "monpet/monthly_pet.h"
-#include "movavg/running_mean.h"
-#include "penman/formulas.h"
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/covstat/covstat.h>
+#include <hydrokit/linfit/linfit.h>
+#include <hydrokit/monpet/monthly_pet.h>
+#include <hydrokit/movavg/running_mean.h>
+#include <hydrokit/penman/formulas.h>
 
 namespace py = pybind11;
 
@@ -258,10 +258,10 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
   const auto t = vector_of<double>(name, "temperature", temperature, months);
   const auto x = vector_of<double>(name, "factor", factor, months);
   const auto nd = vector_of<int32_t>(name, "days", days, months);
-  std::array<double, 12> t_in{}, x_in{};
-  std::array<int32_t, 12> nd_in{};
+  std::array<double, hydrokit::monpet::months> t_in{}, x_in{};
+  std::array<int32_t, hydrokit::monpet::months> nd_in{};
   std::int64_t through = 0;
-  for (std::size_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < hydrokit::monpet::months; ++i) {
     t_in[i] = t.data()[i];
     x_in[i] = x.data()[i];
     nd_in[i] = nd.data()[i];
@@ -277,7 +277,7 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
 
   py::array_t<int32_t> month(months), first(months), last(months);
   py::array_t<double> monthly(months), running(months);
-  for (std::size_t i = 0; i < 12; ++i) {
+  for (std::size_t i = 0; i < hydrokit::monpet::months; ++i) {
     const hydrokit::monpet::MonthRow& row = year.table[i];
     month.mutable_data()[i] = row.month;
     first.mutable_data()[i] = row.first_day;
@@ -299,9 +299,11 @@ py::tuple linfit(const py::handle& x, const py::handle& y) {
   py::array_t<double> fitted(n), residuals(n);
   {
     py::gil_scoped_release unlocked;
+    const auto size = static_cast<std::size_t>(n);
     const double* const px = xs.data();
     const double* const py_ = ys.data();
-    hydrokit::linfit::linfit(n, n, px, py_, fit, r2);
+    hydrokit::linfit::linfit(n, n, std::span<const double>(px, size),
+                             std::span<const double>(py_, size), fit, r2);
     // The listing's fitted value and residual, grouped as the report forms them.
     const double a = fit[0], b = fit[1];
     double* const f = fitted.mutable_data();

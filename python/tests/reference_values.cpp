@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "calendar/doy.h"
-#include "penman/formulas.h"
+#include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/formulas.h>
 
 namespace {
 

@@ -2,6 +2,7 @@
 environment that sees Debian's numpy: the installed module gives the bits of the built one."""
 
 import json
+import os
 import subprocess
 import venv
 
@@ -28,12 +29,14 @@ def test_pip_installs_the_module_from_the_source_tree(tmp_path):
     python = environment / "bin" / "python"
     # Debian's pip, from the system's packages that the environment sees, installs into it.
     pip = [str(python), "-m", "pip"]
+    # Nothing but the environment: not the module of the build that the tests import.
+    alone = {k: v for k, v in os.environ.items() if k != "PYTHONPATH"}
     done = subprocess.run([*pip, "install", "--no-build-isolation", "--no-index", str(SOURCE)],
-                          capture_output=True, text=True, cwd=tmp_path, check=False)
+                          capture_output=True, text=True, cwd=tmp_path, check=False, env=alone)
     assert done.returncode == 0, done.stdout + done.stderr
 
     result = subprocess.run([str(python), "-c", CHECK], capture_output=True, text=True,
-                            cwd=tmp_path, check=True)
+                            cwd=tmp_path, check=True, env=alone)
     installed = json.loads(result.stdout)
     assert installed["file"].startswith(str(environment))
     assert installed["typed"]
