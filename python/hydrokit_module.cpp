@@ -102,8 +102,7 @@ struct Broadcast {
   std::vector<Operand> operands;
   std::size_t size = 1;
 
-  Broadcast(const char* function, std::span<const char* const> names,
-            std::span<py::array> arrays) {
+  Broadcast(const char* function, std::span<const char* const> names, std::span<py::array> arrays) {
     for (std::size_t k = 0; k < arrays.size(); ++k) {
       const std::vector<py::ssize_t> own = shape_of(arrays[k]);
       if (own.size() > shape.size()) shape.insert(shape.begin(), own.size() - shape.size(), 1);
@@ -120,7 +119,8 @@ struct Broadcast {
     }
     for (py::ssize_t extent : shape) size *= static_cast<std::size_t>(extent);
     for (py::array& a : arrays) {
-      Operand operand{a, static_cast<const char*>(a.data()), std::vector<py::ssize_t>(shape.size())};
+      Operand operand{a, static_cast<const char*>(a.data()),
+                      std::vector<py::ssize_t>(shape.size())};
       const std::size_t skip = shape.size() - static_cast<std::size_t>(a.ndim());
       for (std::size_t d = skip; d < shape.size(); ++d) {
         const auto own = static_cast<py::ssize_t>(d - skip);
@@ -136,8 +136,8 @@ constexpr std::size_t elements_per_thread = std::size_t{1} << 14;
 
 void require_threads(const char* function, int requested) {
   if (requested < 0) {
-    fail_value(function, "threads", "is " + std::to_string(requested) +
-                                        ": it must be 0 (one thread a core) or more");
+    fail_value(function, "threads",
+               "is " + std::to_string(requested) + ": it must be 0 (one thread a core) or more");
   }
 }
 
@@ -184,7 +184,8 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
   std::array<py::array, count> arrays;
   [&]<std::size_t... k>(std::index_sequence<k...>) {
     ((arrays[k] = as_array_of<A>(function, names[k], values[k])), ...);
-  }(std::index_sequence_for<A...>{});
+  }
+  (std::index_sequence_for<A...>{});
   const Broadcast b(function, names, arrays);
   py::array_t<R> result(b.shape);
   R* const out = result.mutable_data();
@@ -214,7 +215,8 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
         for (; i < stop; ++i) {
           out[i] = [&]<std::size_t... k>(std::index_sequence<k...>) {
             return routine(load<A>(at[k])...);
-          }(std::index_sequence_for<A...>{});
+          }
+          (std::index_sequence_for<A...>{});
           if (dims > 0) {
             for (std::size_t k = 0; k < count; ++k) at[k] += b.operands[k].strides[dims - 1];
           }
@@ -224,6 +226,25 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
   }
   if (dims == 0) return result[py::tuple()];
   return result;
+}
+
+// hydrokit._hydrokit.<name>(arguments, *, threads=0): `routine` element-wise over the tuple of
+// its arguments, named `names` in messages.
+template <class R, class... A>
+void def_elementwise(py::module_& m, const char* name, R (*routine)(A...),
+                     const std::array<const char*, sizeof...(A)>& names) {
+  m.def(
+      name,
+      [name, routine, names](const py::tuple& arguments, int threads) {
+        if (arguments.size() != sizeof...(A)) {
+          throw py::type_error(std::string("hydrokit.") + name + " takes " +
+                               std::to_string(sizeof...(A)) + " arguments");
+        }
+        std::array<py::handle, sizeof...(A)> values;
+        for (std::size_t k = 0; k < values.size(); ++k) values[k] = arguments[k];
+        return elementwise<R, A...>(name, names, values, threads, routine);
+      },
+      py::arg("arguments"), py::kw_only(), py::arg("threads") = 0);
 }
 
 // A one-dimensional argument of exactly `length` elements (any length when length < 0).
@@ -253,7 +274,8 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
   const char* const name = "monthly_pet";
   py::array p = as_array_of<double>(name, "precipitation", precipitation);
   if (p.ndim() != 0) {
-    fail_value(name, "precipitation", "must be one number, not of shape " + shape_text(shape_of(p)));
+    fail_value(name, "precipitation",
+               "must be one number, not of shape " + shape_text(shape_of(p)));
   }
   const auto t = vector_of<double>(name, "temperature", temperature, months);
   const auto x = vector_of<double>(name, "factor", factor, months);
@@ -285,9 +307,9 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
     monthly.mutable_data()[i] = row.evapotranspiration;
     running.mutable_data()[i] = row.running_sum;
   }
-  return py::make_tuple(year.precipitation, year.evapotranspiration,
-                        year.effective_precipitation, year.effective_rate, year.heat_index,
-                        year.exponent, month, first, last, monthly, running);
+  return py::make_tuple(year.precipitation, year.evapotranspiration, year.effective_precipitation,
+                        year.effective_rate, year.heat_index, year.exponent, month, first, last,
+                        monthly, running);
 }
 
 py::tuple linfit(const py::handle& x, const py::handle& y) {
@@ -321,12 +343,14 @@ py::tuple covstat(const py::handle& x, const py::handle& dx) {
   py::array xa = as_array_of<double>(name, "x", x);
   py::array da = as_array_of<double>(name, "dx", dx);
   if (xa.ndim() != 2) {
-    fail_value(name, "x", "must be two-dimensional (data by parameters), not of shape " +
-                              shape_text(shape_of(xa)));
+    fail_value(
+        name, "x",
+        "must be two-dimensional (data by parameters), not of shape " + shape_text(shape_of(xa)));
   }
   if (shape_of(da) != shape_of(xa)) {
-    fail_value(name, "dx", "must have the shape " + shape_text(shape_of(xa)) + " of x, not " +
-                               shape_text(shape_of(da)));
+    fail_value(name, "dx",
+               "must have the shape " + shape_text(shape_of(xa)) + " of x, not " +
+                   shape_text(shape_of(da)));
   }
   // Stored by columns, element (i, j) at j * n + i: numpy's Fortran order.
   using Columns = py::array_t<double, py::array::f_style | py::array::forcecast>;
@@ -339,11 +363,10 @@ py::tuple covstat(const py::handle& x, const py::handle& dx) {
   Columns cov({py::ssize_t{m}, py::ssize_t{m}}), cor({py::ssize_t{m}, py::ssize_t{m}});
   {
     py::gil_scoped_release unlocked;
-    hydrokit::covstat::covstat(std::span<const double>(xs.data(), nm),
-                               std::span<const double>(dxs.data(), nm), n, m, n, m,
-                               std::span<double>(ave.mutable_data(), mm),
-                               std::span<double>(cov.mutable_data(), mm * mm),
-                               std::span<double>(cor.mutable_data(), mm * mm));
+    hydrokit::covstat::covstat(
+        std::span<const double>(xs.data(), nm), std::span<const double>(dxs.data(), nm), n, m, n, m,
+        std::span<double>(ave.mutable_data(), mm), std::span<double>(cov.mutable_data(), mm * mm),
+        std::span<double>(cor.mutable_data(), mm * mm));
     // The report's standard deviations, the square roots of the diagonal.
     for (std::size_t j = 0; j < mm; ++j) sd.mutable_data()[j] = std::sqrt(cov.data()[j * mm + j]);
   }
@@ -390,120 +413,26 @@ py::array_t<double> running_mean(const py::handle& residuals, const py::handle& 
 
 PYBIND11_MODULE(_hydrokit, m) {
   m.doc() = "The compiled routines behind the hydrokit package; use hydrokit itself.";
-  namespace pm = hydrokit::penman;
   using py::arg;
 
-  // The element-wise routines, by name and arguments; each is documented in hydrokit/__init__.py.
-  m.def(
-      "doy",
-      [](py::handle year, py::handle month, py::handle day, int threads) {
-        return elementwise<int32_t, int32_t, int32_t, int32_t>(
-            "doy", {"year", "month", "day"}, {year, month, day}, threads,
-            [](int32_t y, int32_t mo, int32_t d) { return hydrokit::calendar::doy(y, mo, d); });
-      },
-      arg("year"), arg("month"), arg("day"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "es",
-      [](py::handle t, int threads) {
-        return elementwise<double, double>("es", {"t"}, {t}, threads,
-                                           [](double tt) { return pm::es(tt); });
-      },
-      arg("t"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "de",
-      [](py::handle t, int threads) {
-        return elementwise<double, double>("de", {"t"}, {t}, threads,
-                                           [](double tt) { return pm::de(tt); });
-      },
-      arg("t"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "ea",
-      [](py::handle t, py::handle rh, int threads) {
-        return elementwise<double, double, double>(
-            "ea", {"t", "rh"}, {t, rh}, threads,
-            [](double tt, double r) { return pm::ea(tt, r); });
-      },
-      arg("t"), arg("rh"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "l",
-      [](py::handle t, int threads) {
-        return elementwise<double, double>("l", {"t"}, {t}, threads,
-                                           [](double tt) { return pm::l(tt); });
-      },
-      arg("t"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "f",
-      [](py::handle u, py::handle z, int threads) {
-        return elementwise<double, double, double>(
-            "f", {"u", "z"}, {u, z}, threads, [](double uu, double zz) { return pm::f(uu, zz); });
-      },
-      arg("u"), arg("z"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "doda",
-      [](py::handle j, int threads) {
-        return elementwise<double, int32_t>("doda", {"j"}, {j}, threads,
-                                            [](int32_t jj) { return pm::doda(jj); });
-      },
-      arg("j"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "d",
-      [](py::handle j, int threads) {
-        return elementwise<double, int32_t>("d", {"j"}, {j}, threads,
-                                            [](int32_t jj) { return pm::d(jj); });
-      },
-      arg("j"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "omega",
-      [](py::handle j, py::handle phi, int threads) {
-        return elementwise<double, int32_t, double>(
-            "omega", {"j", "phi"}, {j, phi}, threads,
-            [](int32_t jj, double p) { return pm::omega(jj, p); });
-      },
-      arg("j"), arg("phi"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "np",
-      [](py::handle j, py::handle phi, int threads) {
-        return elementwise<double, int32_t, double>(
-            "np", {"j", "phi"}, {j, phi}, threads,
-            [](int32_t jj, double p) { return pm::np(jj, p); });
-      },
-      arg("j"), arg("phi"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "qa",
-      [](py::handle j, py::handle phi, int threads) {
-        return elementwise<double, int32_t, double>(
-            "qa", {"j", "phi"}, {j, phi}, threads,
-            [](int32_t jj, double p) { return pm::qa(jj, p); });
-      },
-      arg("j"), arg("phi"), py::kw_only(), arg("threads") = 0);
-  m.def(
-      "s",
-      [](py::handle j, py::handle albedo, py::handle phi, py::handle t, py::handle rh,
-         py::handle n, int threads) {
-        return elementwise<double, int32_t, double, double, double, double, double>(
-            "s", {"j", "albedo", "phi", "t", "rh", "n"}, {j, albedo, phi, t, rh, n}, threads,
-            [](int32_t jj, double a, double p, double tt, double r, double nn) {
-              return pm::s(jj, a, p, tt, r, nn);
-            });
-      },
-      arg("j"), arg("albedo"), arg("phi"), arg("t"), arg("rh"), arg("n"), py::kw_only(),
-      arg("threads") = 0);
-  m.def(
-      "et",
-      [](py::handle albedo, py::handle latitude, py::handle height, py::handle year,
-         py::handle month, py::handle day, py::handle t, py::handle rh, py::handle sunshine,
-         py::handle wind, int threads) {
-        return elementwise<double, double, double, double, int32_t, int32_t, int32_t, double,
-                           double, double, double>(
-            "et",
-            {"albedo", "latitude", "height", "year", "month", "day", "t", "rh", "sunshine",
-             "wind"},
-            {albedo, latitude, height, year, month, day, t, rh, sunshine, wind}, threads,
-            [](double a, double p, double z, int32_t y, int32_t mo, int32_t d, double tt,
-               double r, double n, double u) { return pm::et(a, p, z, y, mo, d, tt, r, n, u); });
-      },
-      arg("albedo"), arg("latitude"), arg("height"), arg("year"), arg("month"), arg("day"),
-      arg("t"), arg("rh"), arg("sunshine"), arg("wind"), py::kw_only(), arg("threads") = 0);
+  // The element-wise routines with the names of their arguments, in order; each is documented
+  // in hydrokit/__init__.py, which passes the arguments as one tuple.
+  namespace pm = hydrokit::penman;
+  def_elementwise(m, "doy", hydrokit::calendar::doy, {"year", "month", "day"});
+  def_elementwise(m, "es", pm::es, {"t"});
+  def_elementwise(m, "de", pm::de, {"t"});
+  def_elementwise(m, "ea", pm::ea, {"t", "rh"});
+  def_elementwise(m, "l", pm::l, {"t"});
+  def_elementwise(m, "f", pm::f, {"u", "z"});
+  def_elementwise(m, "doda", pm::doda, {"j"});
+  def_elementwise(m, "d", pm::d, {"j"});
+  def_elementwise(m, "omega", pm::omega, {"j", "phi"});
+  def_elementwise(m, "np", pm::np, {"j", "phi"});
+  def_elementwise(m, "qa", pm::qa, {"j", "phi"});
+  def_elementwise(m, "s", pm::s, {"j", "albedo", "phi", "t", "rh", "n"});
+  def_elementwise(
+      m, "et", pm::et,
+      {"albedo", "latitude", "height", "year", "month", "day", "t", "rh", "sunshine", "wind"});
 
   m.def("monthly_pet", &monthly_pet, arg("precipitation"), arg("temperature"), arg("factor"),
         arg("days"));

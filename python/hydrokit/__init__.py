@@ -49,42 +49,42 @@ def doy(year, month, day, *, threads=0):
     of a common year gives 62); a month outside 1 to 13, or a sum beyond 32 bits, gives 0.
     int32 out.
     """
-    return _on_index(_hydrokit.doy(year, month, day, threads=threads), (year, month, day))
+    return _on_index(_hydrokit.doy((year, month, day), threads=threads), (year, month, day))
 
 
 def es(t, *, threads=0):
     """Saturation vapour pressure at air temperature ``t`` (°C), hPa."""
-    return _on_index(_hydrokit.es(t, threads=threads), (t,))
+    return _on_index(_hydrokit.es((t,), threads=threads), (t,))
 
 
 def de(t, *, threads=0):
     """Slope of the saturation vapour pressure curve at ``t`` (°C), d(es)/dT, hPa/K."""
-    return _on_index(_hydrokit.de(t, threads=threads), (t,))
+    return _on_index(_hydrokit.de((t,), threads=threads), (t,))
 
 
 def ea(t, rh, *, threads=0):
     """Actual vapour pressure at ``t`` (°C) and relative humidity ``rh`` (%), hPa."""
-    return _on_index(_hydrokit.ea(t, rh, threads=threads), (t, rh))
+    return _on_index(_hydrokit.ea((t, rh), threads=threads), (t, rh))
 
 
 def l(t, *, threads=0):  # noqa: E741 (the routine's own name)
     """Latent heat of vaporisation at ``t`` (°C), MJ/kg."""
-    return _on_index(_hydrokit.l(t, threads=threads), (t,))
+    return _on_index(_hydrokit.l((t,), threads=threads), (t,))
 
 
 def f(u, z, *, threads=0):
     """Wind function for wind speed ``u`` (m/s) measured at height ``z`` (m), mm/day/hPa."""
-    return _on_index(_hydrokit.f(u, z, threads=threads), (u, z))
+    return _on_index(_hydrokit.f((u, z), threads=threads), (u, z))
 
 
 def doda(j, *, threads=0):
     """Earth–Sun distance on ordinal day ``j`` relative to its mean (largest on day 186)."""
-    return _on_index(_hydrokit.doda(j, threads=threads), (j,))
+    return _on_index(_hydrokit.doda((j,), threads=threads), (j,))
 
 
 def d(j, *, threads=0):
     """Solar declination on ordinal day ``j``, radians (largest on day 173)."""
-    return _on_index(_hydrokit.d(j, threads=threads), (j,))
+    return _on_index(_hydrokit.d((j,), threads=threads), (j,))
 
 
 def omega(j, phi, *, threads=0):
@@ -92,17 +92,17 @@ def omega(j, phi, *, threads=0):
 
     NaN in polar day or night.
     """
-    return _on_index(_hydrokit.omega(j, phi, threads=threads), (j, phi))
+    return _on_index(_hydrokit.omega((j, phi), threads=threads), (j, phi))
 
 
 def np(j, phi, *, threads=0):
     """Day length (maximum possible sunshine) on day ``j`` at latitude ``phi``, hours."""
-    return _on_index(_hydrokit.np(j, phi, threads=threads), (j, phi))
+    return _on_index(_hydrokit.np((j, phi), threads=threads), (j, phi))
 
 
 def qa(j, phi, *, threads=0):
     """Extraterrestrial radiation on a horizontal surface on day ``j`` at ``phi``, MJ/m²/day."""
-    return _on_index(_hydrokit.qa(j, phi, threads=threads), (j, phi))
+    return _on_index(_hydrokit.qa((j, phi), threads=threads), (j, phi))
 
 
 def s(j, albedo, phi, t, rh, n, *, threads=0):
@@ -111,7 +111,7 @@ def s(j, albedo, phi, t, rh, n, *, threads=0):
     On day ``j`` for a surface of ``albedo`` (fraction) at latitude ``phi`` (degrees north),
     air temperature ``t`` (°C), relative humidity ``rh`` (%) and sunshine ``n`` (hours).
     """
-    return _on_index(_hydrokit.s(j, albedo, phi, t, rh, n, threads=threads),
+    return _on_index(_hydrokit.s((j, albedo, phi, t, rh, n), threads=threads),
                      (j, albedo, phi, t, rh, n))
 
 
@@ -124,7 +124,7 @@ def et(albedo, latitude, height, year, month, day, t, rh, sunshine, wind, *, thr
     ``height``, m/s. The value that ``penman`` reports before it multiplies by its factor.
     """
     arguments = (albedo, latitude, height, year, month, day, t, rh, sunshine, wind)
-    return _on_index(_hydrokit.et(*arguments, threads=threads), arguments)
+    return _on_index(_hydrokit.et(arguments, threads=threads), arguments)
 
 
 class MonthlyPet(NamedTuple):
