@@ -12,6 +12,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -149,21 +150,24 @@ unsigned threads_for(std::size_t work, std::size_t per_thread, int requested) {
 }
 
 // Runs body(begin, end) over [0, size) split across `threads` threads, the last range on the
+// calling thread. A thread that cannot be started leaves its range, and those after it, to the
 // calling thread.
 template <class Body>
 void split(std::size_t size, unsigned threads, const Body& body) {
-  if (threads <= 1) {
-    body(std::size_t{0}, size);
-    return;
-  }
   std::vector<std::thread> workers;
-  workers.reserve(threads - 1);
-  const std::size_t step = (size + threads - 1) / threads;
-  for (unsigned t = 0; t + 1 < threads; ++t) {
-    const std::size_t begin = std::min(size, t * step), end = std::min(size, begin + step);
-    workers.emplace_back([&body, begin, end] { body(begin, end); });
+  workers.reserve(threads > 0 ? threads - 1 : 0);
+  const std::size_t step = threads > 1 ? (size + threads - 1) / threads : size;
+  std::size_t begin = 0;
+  try {
+    for (unsigned t = 0; t + 1 < threads && begin < size; ++t) {
+      const std::size_t end = std::min(size, begin + step);
+      workers.emplace_back([&body, begin, end] { body(begin, end); });
+      begin = end;
+    }
+  } catch (const std::system_error&) {
+    // No more threads: the calling thread takes what is left.
   }
-  body(std::min(size, (threads - 1) * step), size);
+  body(begin, size);
   for (std::thread& worker : workers) worker.join();
 }
 

@@ -88,6 +88,8 @@ def test_shapes_strides_and_threads_give_the_same_bits():
         wide[:, ::2] = c
         strided.append(wide[:, ::2])
     assert numpy.array_equal(hydrokit.et(*strided).ravel(), flat, equal_nan=True)
+    backwards = [c[::-1] for c in columns]
+    assert numpy.array_equal(hydrokit.et(*backwards), flat[::-1], equal_nan=True)
 
 
 def test_broadcasting_follows_numpy():
