@@ -1,21 +1,39 @@
 #!/usr/bin/env bash
-# deb_test.sh WORK: builds the Debian package with CPack, unpacks it with dpkg -x into a root of
-# its own, and checks it from there: the files it holds, each program run on its example (the
-# report must equal the build's), and a project built against its CMake package.
+# deb_test.sh WORK: builds the Debian packages with packaging/build_debs.sh, lints them with
+# lintian (any error or warning that the packages do not override fails), unpacks those that
+# debian/control names (hydrokit, libhydrokit-dev; not the -dbgsym ones) with dpkg -x into a root
+# of their own and checks them from there: the files they hold, each program run on its example
+# (the report must equal the build's), and projects built against the CMake package and the
+# pkg-config files.
 set -euo pipefail
 work=$1
 rm -rf "$work"
 mkdir -p "$work"
-"$CPACK_COMMAND" --config "$HYDROKIT_BUILD/CPackConfig.cmake" -G DEB -B "$work/cpack" \
-  >"$work/cpack.log" || { cat "$work/cpack.log"; exit 1; }
-deb=$(echo "$work"/cpack/hydrokit_*.deb)
-[ -f "$deb" ] || { echo "no package in $work/cpack" >&2; exit 1; }
-dpkg-deb --field "$deb" Package Version Architecture Depends
-dpkg -x "$deb" "$work/root"
+# The build's own tests have run; the package build only compiles, six jobs at most, with
+# Debian's compiler flags rather than those the tests may run under (the sanitizer suite's).
+env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS="nocheck parallel=6" \
+  bash "$HYDROKIT_SOURCE/packaging/build_debs.sh" "$work/debs" -Pnocheck >"$work/build.log" 2>&1 ||
+  { tail -n 60 "$work/build.log"; exit 1; }
+status=0
+packages=$(sed -n 's/^Package: *//p' "$HYDROKIT_SOURCE/debian/control")
+for package in $packages; do
+  deb=$(ls "$work/debs/${package}_${HYDROKIT_VERSION}"_*.deb 2>/dev/null) ||
+    { echo "no $package $HYDROKIT_VERSION in $work/debs:" $(ls "$work/debs") >&2; exit 1; }
+  dpkg-deb --field "$deb" Package Version Architecture Section Depends
+  dpkg -x "$deb" "$work/root"
+done
+lintian --fail-on error,warning --show-overrides "$work"/debs/*.deb >"$work/lintian.log" 2>&1 ||
+  status=1
+grep -v '^running with root privileges' "$work/lintian.log" || echo "lintian: no tags"
 
 source "$HYDROKIT_SOURCE/packaging/installed_tree.sh"
-check_installed_tree "$work/root/usr"
-status=0
+libdir=lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+check_installed_tree "$work/root/usr" "$libdir" || status=1
+for package in $packages; do
+  for file in copyright changelog.gz; do
+    [ -f "$work/root/usr/share/doc/$package/$file" ] || { echo "$package: no $file" >&2; status=1; }
+  done
+done
 for program in $HYDROKIT_PROGRAMS; do
   packaged=$(run_example "$work/root/usr/bin" "$work/root/usr/share/doc/hydrokit" "$program")
   built=$(run_example "$HYDROKIT_BUILD/bin" "$HYDROKIT_SOURCE" "$program")
@@ -26,5 +44,6 @@ for program in $HYDROKIT_PROGRAMS; do
     echo "$program: $(wc -l <<<"$packaged") report lines as built"
   fi
 done
-bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" || status=1
+bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$libdir" "$work/root" ||
+  status=1
 exit $status

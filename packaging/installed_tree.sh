@@ -1,21 +1,34 @@
 # Shell functions for the packaging tests: what an installed tree (PREFIX = /usr or a stand-in)
 # must hold, and running its programs on the examples it ships.
 
-# check_installed_tree PREFIX: each program of $HYDROKIT_PROGRAMS with its manual page, the
-# headers, static libraries and CMake package, and the tutorial with its examples.
+# check_installed_tree PREFIX LIBDIR: each program of $HYDROKIT_PROGRAMS, stripped, with its
+# manual page (gzipped or not), the headers, the static libraries with the CMake package and the
+# pkg-config files under LIBDIR (relative to PREFIX), and the tutorial with its examples.
 check_installed_tree() {
-  local prefix=$1 program missing=0 file
+  local prefix=$1 libdir=$2 program missing=0 file
+  have() {  # have FILE...: the first of these alternatives that exists, or a complaint
+    local alternative
+    for alternative in "$@"; do [ -e "$prefix/$alternative" ] && return 0; done
+    echo "missing: $1" >&2
+    missing=1
+  }
   for program in $HYDROKIT_PROGRAMS; do
-    for file in "bin/$program" "share/man/man1/$program.1"; do
-      [ -e "$prefix/$file" ] || { echo "missing: $file" >&2; missing=1; }
-    done
+    have "bin/$program"
+    have "share/man/man1/$program.1" "share/man/man1/$program.1.gz"
+    if [ -e "$prefix/bin/$program" ] && readelf --sections --wide "$prefix/bin/$program" |
+        grep -q '\.debug_'; then
+      echo "not stripped: bin/$program" >&2
+      missing=1
+    fi
   done
-  for file in include/hydrokit/io/shell.h include/hydrokit/penman/formulas.h \
-      "$HYDROKIT_LIBDIR/libhydrokit_io.a" \
-      "$HYDROKIT_LIBDIR/cmake/hydrokit/hydrokit-config.cmake" \
-      share/doc/hydrokit/tutorial.md share/doc/hydrokit/trend.png \
-      share/doc/hydrokit/examples/station.sh share/doc/hydrokit/examples/trend.gnuplot; do
-    [ -e "$prefix/$file" ] || { echo "missing: $file" >&2; missing=1; }
+  have include/hydrokit/io/shell.h
+  have include/hydrokit/penman/formulas.h
+  have "$libdir/libhydrokit_io.a"
+  have "$libdir/cmake/hydrokit/hydrokit-config.cmake"
+  have "$libdir/pkgconfig/hydrokit-io.pc"
+  have share/doc/hydrokit/tutorial.md share/doc/hydrokit/tutorial.md.gz
+  for file in trend.png examples/station.sh examples/trend.gnuplot; do
+    have "share/doc/hydrokit/$file"
   done
   return $missing
 }

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# build_debs.sh OUTDIR [dpkg-buildpackage options...]: builds the Debian packages of this source
+# tree (debian/), hydrokit and libhydrokit-dev with their -dbgsym packages, and leaves them in
+# OUTDIR with the .changes and .buildinfo files, in place of those of an earlier run. It builds
+# from a copy of the tree in OUTDIR, as dpkg-buildpackage writes beside the tree it builds, so the
+# tree itself stays as it is.
+#   packaging/build_debs.sh build/debs
+#   DEB_BUILD_OPTIONS="nocheck parallel=6" packaging/build_debs.sh build/debs -Pnocheck
+set -euo pipefail
+[ $# -ge 1 ] || { echo "usage: $0 OUTDIR [dpkg-buildpackage options...]" >&2; exit 2; }
+src=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$1"
+out=$(cd "$1" && pwd)
+shift
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+copy=$out/hydrokit-$version
+rm -rf "$copy" "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+mkdir -p "$copy"
+# The files of the tree: in a git checkout those git knows or would add (not build/), including
+# changes not yet committed; otherwise everything but build/.
+if git -C "$src" rev-parse --show-toplevel >/dev/null 2>&1; then
+  (cd "$src" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf -) | tar -C "$copy" -xf -
+else
+  tar -C "$src" --exclude=./build -cf - . | tar -C "$copy" -xf -
+fi
+cd "$copy"
+dpkg-buildpackage -b -us -uc "$@"
+ls "$out"/*.deb
