@@ -58,12 +58,6 @@ def random_weather(seed, count=400):
     return "\n".join(lines) + "\n"
 
 
-@pytest.mark.parametrize("seed", [None] + SEEDS)
-def test_penman(seed):
-    text = (EXAMPLES / "penman.in").read_text() if seed is None else random_weather(seed)
-    assert run("penman", text) == penman_report(text)
-
-
 def monpet_report(text):
     input_ = FreeForm(text)
     (precipitation,) = input_.read(float)
@@ -99,12 +93,6 @@ def test_monpet_worked_year_summary():
     assert (year.month[6], year.first_day[6], year.last_day[6]) == (7, 182, 212)
 
 
-@pytest.mark.parametrize("seed", [None] + SEEDS)
-def test_monpet(seed):
-    text = (EXAMPLES / "monpet.in").read_text() if seed is None else random_year(seed)
-    assert run("monpet", text) == monpet_report(text)
-
-
 def covstat_report(text):
     input_ = FreeForm(text)
     n, m = input_.read(int, int)
@@ -131,12 +119,6 @@ def random_measurements(seed):
         errors = rng.uniform(0.01, 5, m)
         lines.append(" ".join(repr(float(v)) for v in [*values, *errors]))
     return "\n".join(lines) + "\n"
-
-
-@pytest.mark.parametrize("seed", [None] + SEEDS)
-def test_covstat(seed):
-    text = (EXAMPLES / "covstat.in").read_text() if seed is None else random_measurements(seed)
-    assert run("covstat", text) == covstat_report(text)
 
 
 def linfit_report(text):
@@ -181,3 +163,17 @@ def test_linfit_and_movavg(seed, tmp_path):
         expected.append(fields + ("" if math.isnan(z) else F(z, 11, 3) + F(x - z, 11, 3)))
     assert run("movavg", report, cwd=tmp_path, parameters=f"{years}\n") == "".join(
         line + "\n" for line in expected)
+
+
+# Each program with its random input and the report rebuilt from the module's results.
+REBUILT = {"penman": (random_weather, penman_report), "monpet": (random_year, monpet_report),
+           "covstat": (random_measurements, covstat_report)}
+
+
+@pytest.mark.parametrize("program", REBUILT)
+@pytest.mark.parametrize("seed", [None] + SEEDS)
+def test_the_report_rebuilt_from_the_module(program, seed):
+    """On the program's example (seed None) and on random input."""
+    generate, rebuild = REBUILT[program]
+    text = (EXAMPLES / f"{program}.in").read_text() if seed is None else generate(seed)
+    assert run(program, text) == rebuild(text)
