@@ -54,6 +54,11 @@ function(hydrokit_program name)
   hydrokit_warnings(hydrokit_${name}_program)
   add_executable(${name} ${arg_MAIN})
   target_link_libraries(${name} PRIVATE hydrokit_${name}_program)
+  if(HYDROKIT_STATIC_RUNTIME)
+    # Most of a short run's start-up is the dynamic loader relocating libstdc++: linked in, the
+    # program starts about as fast as one in C.
+    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
   hydrokit_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()

@@ -1,11 +1,13 @@
 // Fuzzing of free-form reads and record skips: any text, any sequence of reads of integers and
 // reals, over memory and over a descriptor that cuts the text anywhere.
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "fuzz/reader_fuzz.h"
 
 namespace {
@@ -62,43 +64,26 @@ hydrokit::fuzz::ScriptedRead next_read(hydrokit::fuzz::Bytes& script) {
   }
 }
 
-// Whether `token` is a decimal real as strtod reads it too: sign, digits with a point, exponent.
-bool decimal(std::string_view token) {
-  std::size_t i = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
-  std::size_t digits = 0;
-  const auto run = [&] {
-    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++digits;
-  };
-  run();
-  if (i < token.size() && token[i] == '.') ++i, run();
-  if (digits == 0) return false;
-  if (i == token.size()) return true;
-  if (token[i] != 'e' && token[i] != 'E' && token[i] != 'd' && token[i] != 'D') return false;
-  if (++i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
-  digits = 0;
-  run();
-  return digits > 0 && i == token.size();
-}
-
-// The first value of the text, when it is a decimal real: read as strtod rounds it, overflow
-// to an infinity and underflow to zero included.
-void check_value(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t,\r\n\v\f");
-  if (begin == std::string_view::npos) return;
-  const std::size_t end = text.find_first_of(" \t,\r\n\v\f", begin);
-  const std::string_view token = text.substr(begin, end - begin);
-  if (!decimal(token) || token.size() > 2000) return;
-  std::string c_form(token);
-  for (char& c : c_form) {
-    if (c == 'd' || c == 'D') c = 'e';
-  }
-  const double want = std::strtod(c_form.c_str(), nullptr);
-  RecordReader in("standard input", token);
-  double got = 0;
-  in.read(got);
-  if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
-    hydrokit::fuzz::mismatch("\"" + c_form + "\" read as " + shown(got) + ", strtod gives " +
-                             shown(want));
+// The first values of the text, each that is a decimal real: read as strtod rounds it, overflow
+// to an infinity and underflow to zero included. Most take the reader's fast path for short
+// decimals, the others its general path.
+void check_values(std::string_view text) {
+  constexpr std::string_view separators = " \t,\r\n\v\f";
+  std::size_t end = 0;
+  for (int count = 0; count < 16; ++count) {
+    const std::size_t begin = text.find_first_not_of(separators, end);
+    if (begin == std::string_view::npos) return;
+    end = std::min(text.find_first_of(separators, begin), text.size());
+    const std::string_view token = text.substr(begin, end - begin);
+    if (!hydrokit::fuzz::strtod_decimal(token) || token.size() > 2000) continue;
+    const double want = hydrokit::fuzz::strtod_of(token);
+    RecordReader in("standard input", token);
+    double got = 0;
+    in.read(got);
+    if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
+      hydrokit::fuzz::mismatch("\"" + std::string(token) + "\" read as " + shown(got) +
+                               ", strtod gives " + shown(want));
+    }
   }
 }
 
@@ -110,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view pieces = bytes.text(bytes.byte() % 4);
   const std::string_view text = bytes.rest();
   hydrokit::fuzz::Bytes steps(reinterpret_cast<const std::uint8_t*>(script.data()), script.size());
-  check_value(text);
+  check_values(text);
   hydrokit::fuzz::compare_readers(text, pieces, steps, next_read);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace hydrokit::fuzz {
 
@@ -50,6 +51,31 @@ int piecewise_descriptor(std::string_view text, std::span<const std::uint8_t> pi
   }
   ::close(ends[1]);
   return ends[0];
+}
+
+bool strtod_decimal(std::string_view token) {
+  std::size_t i = token.empty() || (token[0] != '+' && token[0] != '-') ? 0 : 1;
+  std::size_t digits = 0;
+  const auto run = [&] {
+    while (i < token.size() && token[i] >= '0' && token[i] <= '9') ++i, ++digits;
+  };
+  run();
+  if (i < token.size() && token[i] == '.') ++i, run();
+  if (digits == 0) return false;
+  if (i == token.size()) return true;
+  if (token[i] != 'e' && token[i] != 'E' && token[i] != 'd' && token[i] != 'D') return false;
+  if (++i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+  digits = 0;
+  run();
+  return digits > 0 && i == token.size();
+}
+
+double strtod_of(std::string_view token) {
+  std::string c_form(token);
+  for (char& c : c_form) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  return std::strtod(c_form.c_str(), nullptr);
 }
 
 void mismatch(const std::string& what) {

@@ -35,6 +35,14 @@ class Bytes {
 /// records cut at every place. Returns -1 when the system cannot hold that many pieces.
 int piecewise_descriptor(std::string_view text, std::span<const std::uint8_t> pieces);
 
+/// Whether `token` is a decimal real that strtod reads whole: an optional sign, digits with at
+/// most one point, and an optional exponent (E or D) of an optionally signed integer.
+bool strtod_decimal(std::string_view token);
+
+/// The value strtod gives a strtod_decimal() token, its D exponent read as E: correctly rounded,
+/// overflow to an infinity and underflow to zero included.
+double strtod_of(std::string_view token);
+
 /// Reports a finding: writes `what` and aborts, which the fuzzer and the replay both take as a
 /// crash.
 [[noreturn]] void mismatch(const std::string& what);

@@ -1,9 +1,12 @@
 // Differential fuzzing of the digits of Fw.d, Ew.d and Iw.m against snprintf's exact rounding,
-// over any double, width and precision a format allows.
+// over any double (and, one time in four, a value with a handful of decimal digits), width and
+// precision a format allows.
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
 
 #include "fuzz/fuzz_support.h"
@@ -19,14 +22,25 @@ int size_from(std::uint8_t small, std::uint8_t large, int least) {
   return least + (small << 8 | large) % (1001 - least);
 }
 
+// A value of the size reports hold, with a handful of decimal digits, from the bits of `any`: the
+// values that the writer lays out from integer digits.
+double everyday(double any) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(any);
+  const double v = static_cast<double>(bits % 20000001) /
+                   static_cast<double>(hydrokit::io::powers_of_ten[(bits >> 40) % 10]);
+  return bits >> 63 ? -v : v;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   hydrokit::fuzz::Bytes bytes(data, size);
   while (!bytes.empty()) {
-    const std::uint8_t kind = bytes.byte() % 3;
+    const std::uint8_t op = bytes.byte();
+    const std::uint8_t kind = op % 3;
     const std::uint8_t w0 = bytes.byte(), w1 = bytes.byte(), d0 = bytes.byte(), d1 = bytes.byte();
-    const double value = bytes.real();
+    double value = bytes.real();
+    if (op / 3 % 4 == 0) value = everyday(value);
     const int width = size_from(w0, w1, 1);
     std::string format;
     Descriptor d{};

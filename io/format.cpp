@@ -138,8 +138,22 @@ class Parser {
 
 Format::Format(std::string_view text) {
   Parser(text, descriptors_).parse(repeat_start_);
-  for (std::size_t i = repeat_start_; i < descriptors_.size(); ++i) {
-    if (descriptors_[i].is_data()) repeat_has_data_ = true;
+  std::size_t blanks = 0;
+  for (std::size_t i = 0; i < descriptors_.size(); ++i) {
+    const Descriptor& d = descriptors_[i];
+    if (i == repeat_start_) {
+      repeat_field_ = fields_.size();
+      repeat_blanks_ = 0;
+    }
+    if (!d.is_data()) {
+      blanks += static_cast<std::size_t>(d.width);
+      if (i >= repeat_start_ && !repeat_has_data_)
+        repeat_blanks_ += static_cast<std::size_t>(d.width);
+      continue;
+    }
+    if (i >= repeat_start_) repeat_has_data_ = true;
+    fields_.push_back({d, blanks});
+    blanks = 0;
   }
 }
 

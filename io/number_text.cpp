@@ -51,76 +51,23 @@ std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view expon
 
 __extension__ typedef unsigned __int128 uint128;
 
-constexpr std::uint64_t powers_of_ten[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000};
-
-// The Fw.d digits of most values in integer arithmetic: a double is m / 2^s exactly, so
-// v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to 17 and is rounded half to even
-// like to_chars. Gives up (false) where the rounded value would not fit 64 bits.
-bool fixed_digits_exactly(double v, int decimals, char* out, std::size_t& n) {
-  if (decimals >= static_cast<int>(std::size(powers_of_ten))) return false;
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
-  int shift = 1074;  // subnormals
-  if (biased != 0) {
-    m |= std::uint64_t{1} << 52;
-    shift = 1075 - biased;
-  }
-  if (shift < 0) return false;  // integers from 2^53 up
-  std::uint64_t q = 0;
-  if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
-    const uint128 scaled = uint128{m} * powers_of_ten[decimals];
-    uint128 quotient = scaled >> shift;
-    if (shift > 0) {
-      const uint128 remainder = scaled & ((uint128{1} << shift) - 1);
-      const uint128 half = uint128{1} << (shift - 1);
-      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
-    }
-    if ((quotient >> 64) != 0) return false;
-    q = static_cast<std::uint64_t>(quotient);
-  }
-  char digits[24];
-  const std::size_t count =
-      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, q).ptr - digits);
-  const std::size_t d = static_cast<std::size_t>(decimals);
-  char* p = out;
-  if (bits >> 63) *p++ = '-';
-  if (count <= d) {
-    *p++ = '0';
-    *p++ = '.';
-    std::memset(p, '0', d - count);
-    p += d - count;
-    std::memcpy(p, digits, count);
-    p += count;
-  } else {
-    std::memcpy(p, digits, count - d);
-    p += count - d;
-    *p++ = '.';
-    std::memcpy(p, digits + (count - d), d);
-    p += d;
-  }
-  n = static_cast<std::size_t>(p - out);
-  return true;
-}
-
 }  // namespace
+
+const char* scan_integer(const char* p, const char* const end, std::int32_t& value) {
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digits_begin = p;
+  std::uint64_t magnitude = 0;
+  // Ten digits or fewer cannot overflow 64 bits; more go the general path.
+  for (; p != end && is_digit(*p) && p - digits_begin < 11; ++p) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (p == digits_begin || p - digits_begin > 10 || magnitude > limit) return nullptr;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return p;
+}
 
 Parsed parse_integer(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
@@ -144,7 +91,9 @@ Parsed parse_integer(std::string_view text, std::int32_t& value) {
   return Parsed::ok;
 }
 
-Parsed parse_real(std::string_view text, double& value) {
+// The general exact path: from_chars on the token, with the D exponent written as E, and IEEE
+// rounding to an infinity or a zero beyond the range of doubles.
+Parsed parse_real_exactly(std::string_view text, double& value) {
   std::string_view body = text;
   std::string scratch;  // a D exponent written as E, for from_chars
   const bool negative = !body.empty() && body[0] == '-';
@@ -201,14 +150,119 @@ Parsed parse_real(std::string_view text, double& value) {
   return Parsed::ok;
 }
 
+const char* scan_short_decimal(const char* p, const char* const end, double& value) {
+  // At most 19 significant digits whose integer w is at most 2^53, and a decimal exponent e
+  // (the written exponent less the digits after the point) of at most 22 in magnitude. Then w
+  // and 10^|e| are exact doubles, and one IEEE multiplication or division, correctly rounded
+  // (SSE2 arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly
+  // rounded value, as from_chars gives it. Everything else is left to the general path.
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t w = 0;
+  int significant = 0;  // digits from the first non-zero one on
+  int scale = 0;        // digits after the point
+  const char* const digits_begin = p;
+  const auto take_digits = [&](bool after_point) {
+    for (; p != end && is_digit(*p); ++p) {
+      const unsigned digit = static_cast<unsigned>(*p - '0');
+      if (significant < 19) {
+        w = w * 10 + digit;
+        significant += w != 0 ? 1 : 0;
+        scale += after_point ? 1 : 0;
+      } else {
+        significant = 20;  // too many: the general path
+      }
+    }
+  };
+  take_digits(false);
+  std::size_t mantissa_digits = static_cast<std::size_t>(p - digits_begin);
+  if (p != end && *p == '.') {
+    ++p;
+    const char* const fraction = p;
+    take_digits(true);
+    mantissa_digits += static_cast<std::size_t>(p - fraction);
+  }
+  int exponent = 0;
+  bool fast = mantissa_digits > 0 && significant <= 19 && w <= (std::uint64_t{1} << 53);
+  if (fast && p != end && (lower(*p) == 'e' || lower(*p) == 'd')) {
+    ++p;
+    bool exponent_negative = false;
+    if (fast && p != end && (*p == '-' || *p == '+')) exponent_negative = *p++ == '-';
+    const char* const exponent_begin = p;
+    for (; p != end && is_digit(*p) && p - exponent_begin < 5; ++p)
+      exponent = exponent * 10 + (*p - '0');
+    fast = fast && p != exponent_begin && p - exponent_begin < 5;
+    if (exponent_negative) exponent = -exponent;
+  }
+  const int power = exponent - scale;
+  if (fast && power >= -22 && power <= 22) {
+    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double v = static_cast<double>(w);  // exact: w <= 2^53
+    v = power < 0 ? v / exact_powers[-power] : v * exact_powers[power];
+    value = negative ? -v : v;
+    return p;
+  }
+  return nullptr;
+}
+
+Parsed parse_real(std::string_view text, double& value) {
+  const char* const end = text.data() + text.size();
+  double fast = 0;
+  if (scan_short_decimal(text.data(), end, fast) == end) {
+    value = fast;
+    return Parsed::ok;
+  }
+  return parse_real_exactly(text, value);
+}
+
+// A double is m / 2^s exactly, so v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to
+// 17 and is rounded here half to even, like to_chars.
+bool fixed_digits(double v, int decimals, FixedDigits& out) {
+  if (decimals > max_fixed_decimals) return false;
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+  int shift = 1074;  // subnormals
+  if (biased != 0) {
+    m |= std::uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  if (shift < 0) return false;  // integers from 2^53 up
+  std::uint64_t q = 0;
+  if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
+    const uint128 scaled = uint128{m} * powers_of_ten[decimals];
+    uint128 quotient = scaled >> shift;
+    if (shift > 0) {
+      const uint128 remainder = scaled & ((uint128{1} << shift) - 1);
+      const uint128 half = uint128{1} << (shift - 1);
+      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    }
+    if ((quotient >> 64) != 0) return false;
+    q = static_cast<std::uint64_t>(quotient);
+  }
+  out = {q, (bits >> 63) != 0};
+  return true;
+}
+
 // Fw.d: the digits are the exact decimal rounding of the double. The minus sign stays on a
 // negative zero and on a negative value that rounds to zero, as to_chars writes them.
 std::size_t fixed_form(double v, int decimals, char* out) {
-  std::size_t n = 0;
-  if (fixed_digits_exactly(v, decimals, out, n)) return n;
+  if (FixedDigits digits{}; fixed_digits(v, decimals, digits)) {
+    const std::uint64_t whole = digits.scaled / powers_of_ten[decimals];
+    const int whole_digits = digit_count(whole);
+    const std::size_t n =
+        (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + decimals);
+    char* p = put_digits(digits.scaled, decimals, out + n);
+    *--p = '.';
+    p = put_digits(whole, whole_digits, p);
+    if (digits.negative) *--p = '-';
+    return n;
+  }
   const auto result =
       std::to_chars(out, out + max_form_size, v, std::chars_format::fixed, decimals);
-  n = static_cast<std::size_t>(result.ptr - out);
+  std::size_t n = static_cast<std::size_t>(result.ptr - out);
   if (decimals == 0) out[n++] = '.';
   return n;
 }
@@ -253,15 +307,13 @@ std::size_t exponent_form(double v, int digits, char* out) {
 
 // Iw.m: at least m digits, zero-filled; a minus sign before them.
 std::size_t integer_form(std::int32_t v, int min_digits, char* out) {
-  char digits[16];
-  const std::int64_t magnitude = v < 0 ? -std::int64_t{v} : std::int64_t{v};
-  const auto result = std::to_chars(digits, digits + sizeof digits, magnitude);
-  const std::size_t count = static_cast<std::size_t>(result.ptr - digits);
-  char* p = out;
-  if (v < 0) *p++ = '-';
-  for (std::size_t k = count; k < static_cast<std::size_t>(min_digits); ++k) *p++ = '0';
-  std::memcpy(p, digits, count);
-  return static_cast<std::size_t>(p + count - out);
+  const std::uint64_t magnitude =
+      static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v});
+  const int count = std::max(digit_count(magnitude), min_digits);
+  const std::size_t n = static_cast<std::size_t>(count) + (v < 0 ? 1 : 0);
+  char* p = put_digits(magnitude, count, out + n);
+  if (v < 0) *--p = '-';
+  return n;
 }
 
 }  // namespace hydrokit::io

@@ -126,14 +126,7 @@ bool RecordReader::fill(bool keep) {
 }
 
 std::string_view RecordReader::next_token(std::string_view expected) {
-  for (;;) {
-    while (begin_ < end_ && is_separator(*begin_)) {
-      if (*begin_ == '\n') ++line_;
-      ++begin_;
-    }
-    if (begin_ < end_) break;
-    if (!fill(false)) fail_end(expected);
-  }
+  skip_separators(expected);
   std::size_t n = 0;
   for (;;) {
     while (begin_ + n < end_ && !is_separator(begin_[n])) ++n;
@@ -144,7 +137,34 @@ std::string_view RecordReader::next_token(std::string_view expected) {
   return token;
 }
 
+// Where a number read at begin_ ends when it ends its token in the buffer: at a separator, or
+// at the end of an input that has no more bytes to come.
+bool RecordReader::token_ends_at(const char* stop) const {
+  return stop != nullptr && (stop != end_ ? is_separator(*stop) : exhausted_);
+}
+
+void RecordReader::skip_separators(std::string_view expected) {
+  for (;;) {
+    while (begin_ < end_ && is_separator(*begin_)) {
+      if (*begin_ == '\n') ++line_;
+      ++begin_;
+    }
+    if (begin_ < end_) return;
+    if (!fill(false)) fail_end(expected);
+  }
+}
+
 void RecordReader::read_item(std::int32_t& value) {
+  // Most numbers are read where they stand, in the same scan that finds their end; the others
+  // (cut by the end of the buffer, malformed, long) as a token.
+  skip_separators("an integer");
+  std::int32_t scanned = 0;
+  if (const char* stop = scan_integer(begin_, end_, scanned); token_ends_at(stop)) {
+    value = scanned;
+    begin_ = stop;
+    item_lines_.push_back(line_);
+    return;
+  }
   const std::string_view token = next_token("an integer");
   item_lines_.push_back(line_);
   switch (parse_integer(token, value)) {
@@ -158,6 +178,14 @@ void RecordReader::read_item(std::int32_t& value) {
 }
 
 void RecordReader::read_item(double& value) {
+  skip_separators("a real number");
+  double scanned = 0;
+  if (const char* stop = scan_short_decimal(begin_, end_, scanned); token_ends_at(stop)) {
+    value = scanned;
+    begin_ = stop;
+    item_lines_.push_back(line_);
+    return;
+  }
   const std::string_view token = next_token("a real number");
   item_lines_.push_back(line_);
   if (parse_real(token, value) != Parsed::ok) fail(line_, "a real number", token);

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -113,11 +114,51 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
     return;
   }
   const std::size_t width = static_cast<std::size_t>(d.width);
+  char* const field = reserve(width);
+  used_ += width;
+  // The common fields are laid out straight into the buffer from their digits, right to left.
+  if (d.kind == Descriptor::Kind::integer) {
+    const std::int32_t v = item.integer;
+    const std::uint64_t magnitude =
+        static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v});
+    const int digits = std::max(digit_count(magnitude), d.digits);
+    const std::size_t n = static_cast<std::size_t>(digits) + (v < 0 ? 1 : 0);
+    if (n > width) {
+      std::memset(field, '*', width);
+      return;
+    }
+    std::memset(field, ' ', width - n);
+    char* p = put_digits(magnitude, digits, field + width);
+    if (v < 0) p[-1] = '-';
+    return;
+  }
+  if (FixedDigits digits{};
+      d.kind == Descriptor::Kind::fixed && fixed_digits(item.real, d.digits, digits)) {
+    // A whole part of 0 is written as "0" where there is room, and left out where that alone
+    // makes the field fit.
+    const int whole_digits =
+        digits.scaled >= powers_of_ten[d.digits] ? digit_count(digits.scaled) - d.digits : 0;
+    std::size_t n =
+        (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + d.digits);
+    const bool zero = whole_digits == 0 && n < width;
+    if (zero) ++n;
+    if (n > width) {
+      std::memset(field, '*', width);
+      return;
+    }
+    std::memset(field, ' ', width - n);
+    // The decimals, the point, then the whole part.
+    const std::uint64_t unit = powers_of_ten[d.digits];
+    char* p = put_digits(digits.scaled % unit, d.digits, field + width);
+    *--p = '.';
+    if (zero) *--p = '0';
+    p = put_digits(digits.scaled / unit, whole_digits, p);
+    if (digits.negative) p[-1] = '-';
+    return;
+  }
   char form[max_form_size];
   std::size_t n = 0;
-  if (d.kind == Descriptor::Kind::integer) {
-    n = integer_form(item.integer, d.digits, form);
-  } else if (const DoubleBits b(item.real); b.nan() || b.infinite()) {
+  if (const DoubleBits b(item.real); b.nan() || b.infinite()) {
     const std::string_view special = special_form(b, d.width);
     // A form that does not fit is an empty view without storage: nothing to copy from it.
     if (!special.empty()) std::memcpy(form, special.data(), special.size());
@@ -130,41 +171,37 @@ void RecordWriter::put_field(const Descriptor& d, const Item& item) {
     n = drop_leading_zero(form, n, width);
     if (b.subnormal()) fp::restore_flags(flags);
   }
-  char* field = reserve(width);
   if (n > width) {
     std::memset(field, '*', width);
   } else {
     std::memset(field, ' ', width - n);
     std::memcpy(field + (width - n), form, n);
   }
-  used_ += width;
 }
 
 void RecordWriter::write(const Format& format, std::span<const Item> items) {
-  const auto descriptors = format.descriptors();
-  std::size_t next = 0;    // the next descriptor
-  std::size_t item = 0;    // the next item
-  std::size_t blanks = 0;  // nX blanks not yet written: they wait for a field to follow
-  for (;;) {
-    if (next == descriptors.size()) {
-      if (item == items.size()) break;
+  const auto fields = format.fields();
+  std::size_t next = 0;  // the next field of the plan
+  for (const Item& item : items) {
+    std::size_t blanks = 0;
+    if (next == fields.size()) {
       if (!format.repeat_has_data()) {
         throw std::logic_error("format has no data descriptor for the items left");
       }
       *reserve(1) = '\n';
       ++used_;
-      next = format.repeat_start();
-      blanks = 0;
+      next = format.repeat_field();
+      blanks = format.repeat_blanks();
+    } else {
+      blanks = fields[next].blanks;
     }
-    const Descriptor& d = descriptors[next++];
-    if (!d.is_data()) {
-      blanks += static_cast<std::size_t>(d.width);
-      continue;
+    if (blanks == 1) {
+      *reserve(1) = ' ';
+      ++used_;
+    } else if (blanks != 0) {
+      put_blanks(blanks);
     }
-    if (item == items.size()) break;
-    put_blanks(blanks);
-    blanks = 0;
-    put_field(d, items[item++]);
+    put_field(fields[next++].descriptor, item);
   }
   *reserve(1) = '\n';
   ++used_;

@@ -260,5 +260,57 @@ TEST(Writer, AFailedWriteIsReportedAndStaysFailed) {
   ::close(fd);
 }
 
+// Fw.d in a field of any width, as the writer lays it out from integer digits: what printf's exact
+// digits give under the layout rules (the 0 before the point dropped when only that makes the form
+// fit, asterisks when nothing does).
+std::string printf_field(double v, int width, int decimals) {
+  char form[512];
+  std::snprintf(form, sizeof form, "%.*f%s", decimals, v, decimals == 0 ? "." : "");
+  std::string text = form;
+  const std::size_t at = text[0] == '-' ? 1 : 0;
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() == w + 1 && text.compare(at, 2, "0.") == 0) text.erase(at, 1);
+  if (text.size() > w) return std::string(w, '*');
+  return std::string(w - text.size(), ' ') + text;
+}
+
+TEST(Writer, NarrowFixedFieldsAgreeWithPrintf) {
+  std::mt19937_64 random(13);
+  for (int trial = 0; trial < 300000; ++trial) {
+    const int decimals = static_cast<int>(random() % 8);
+    const int width = 1 + static_cast<int>(random() % 14);
+    double v = static_cast<double>(random() % 2000001) / std::pow(10.0, random() % 9);
+    if (trial % 4 == 0) v = std::ldexp(static_cast<double>(random() % 4096), -12);  // ties
+    if (random() % 2) v = -v;
+    const std::string format = "(F" + std::to_string(width) + "." + std::to_string(decimals) + ")";
+    ASSERT_EQ(format_records(Format(format), v), printf_field(v, width, decimals) + "\n")
+        << format << " " << v;
+  }
+}
+
+TEST(Writer, NarrowIntegerFields) {
+  struct Case {
+    const char* format;
+    std::int32_t value;
+    const char* expected;
+  } cases[] = {
+      {"(I1)", 0, "0"},
+      {"(I1)", -1, "*"},
+      {"(I2)", -1, "-1"},
+      {"(I3.3)", 7, "007"},
+      {"(I4.3)", -7, "-007"},
+      {"(I3.3)", -7, "***"},
+      {"(I11)", INT32_MIN, "-2147483648"},
+      {"(I10)", INT32_MIN, "**********"},
+      {"(I6)", 123456, "123456"},
+      {"(I6)", 1234567, "******"},
+      {"(I5.0)", 0, "    0"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_records(Format(c.format), c.value), std::string(c.expected) + "\n")
+        << c.format << " " << c.value;
+  }
+}
+
 }  // namespace
 }  // namespace hydrokit::io

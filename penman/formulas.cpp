@@ -109,21 +109,31 @@ double s(std::int32_t j, double albedo, double phi, double t, double rh, double 
   return net_radiation(qa(j, phi), np(j, phi), ea(t, rh), albedo, t, n);
 }
 
-double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,
-          std::int32_t day, double t, double rh, double n, double u) {
-  const std::int32_t j = calendar::doy(year, month, day);
-  // es, the declination and the hour angle each enter several blocks: evaluated once here.
+Astronomy astronomy(std::int32_t j, double phi) {
+  Astronomy sky{};
+  sky.distance = doda(j);
+  sky.declination = d(j);
+  sky.hour_angle = hour_angle(sky.declination, phi);
+  sky.day_length = day_length(sky.hour_angle);
+  sky.extraterrestrial = extraterrestrial(sky.distance, sky.declination, sky.hour_angle, phi);
+  return sky;
+}
+
+double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u) {
+  // es enters several blocks: evaluated once here.
   const double es_t = es(t);
   const double ea_t = actual(es_t, rh);
-  const double declination = d(j);
-  const double hour_angle_rad = hour_angle(declination, phi);
-  const double rn = net_radiation(extraterrestrial(doda(j), declination, hour_angle_rad, phi),
-                                  day_length(hour_angle_rad), ea_t, albedo, t, n);
+  const double rn = net_radiation(sky.extraterrestrial, sky.day_length, ea_t, albedo, t, n);
   const double delta = slope(es_t, t);
   const double radiation_term = (delta / (delta + psychrometric)) * (rn / l(t));
   const double aerodynamic_term =
       ((psychrometric / (delta + psychrometric)) * f(u, z)) * (es_t - ea_t);
   return aerodynamic_term + radiation_term;
+}
+
+double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,
+          std::int32_t day, double t, double rh, double n, double u) {
+  return et(astronomy(calendar::doy(year, month, day), phi), albedo, z, t, rh, n, u);
 }
 
 }  // namespace hydrokit::penman

@@ -17,6 +17,7 @@ void program(io::Session& session) {
   double albedo = 0, factor = 0, latitude = 0, height = 0;
   std::int32_t days = 0;
   session.input.read(albedo, factor, latitude, height, days);
+  DailyAstronomy sky(latitude);
 
   // A 64-bit count, so that a count of 2147483647 days ends instead of overflowing.
   for (std::int64_t number = 1; number <= days; ++number) {
@@ -25,12 +26,13 @@ void program(io::Session& session) {
     session.input.read(year, month, day, t, rh, sunshine, wind, precipitation);
     calendar::require_doy_defined(session.input, 0, year, month, day);
 
-    const double evapotranspiration =
-        et(albedo, latitude, height, year, month, day, t, rh, sunshine, wind) * factor;
+    // et(albedo, latitude, height, year, month, day, ...), with the day's astronomy kept.
+    const std::int32_t j = calendar::doy(year, month, day);
+    const double evapotranspiration = et(sky.of(j), albedo, height, t, rh, sunshine, wind) * factor;
     et_total += evapotranspiration;
     precipitation_total += precipitation;
-    session.output.write(line, year, month, day, calendar::doy(year, month, day),
-                         evapotranspiration, et_total, precipitation, precipitation_total);
+    session.output.write(line, year, month, day, j, evapotranspiration, et_total, precipitation,
+                         precipitation_total);
   }
 }
 

@@ -26,6 +26,13 @@ struct Descriptor {
   friend bool operator==(const Descriptor&, const Descriptor&) = default;
 };
 
+/// A field of a record as a write lays it out: a data descriptor and the nX blanks before it,
+/// which are written only when the field is.
+struct Field {
+  Descriptor descriptor;
+  std::size_t blanks;  ///< of the X descriptors since the data descriptor before it
+};
+
 /// A parsed format. Parse each format once, not once per record.
 class Format {
  public:
@@ -44,8 +51,20 @@ class Format {
   /// any number of items makes progress.
   bool repeat_has_data() const { return repeat_has_data_; }
 
+  /// The plan of a write: the data descriptors in order, each with the blanks before it.
+  std::span<const Field> fields() const { return fields_; }
+
+  /// The field at which a record begun by repeating the format resumes, and the blanks before
+  /// it there (those of the X descriptors from repeat_start() on). Meaningful when
+  /// repeat_has_data().
+  std::size_t repeat_field() const { return repeat_field_; }
+  std::size_t repeat_blanks() const { return repeat_blanks_; }
+
  private:
   std::vector<Descriptor> descriptors_;
+  std::vector<Field> fields_;
+  std::size_t repeat_field_ = 0;
+  std::size_t repeat_blanks_ = 0;
   std::size_t repeat_start_ = 0;
   bool repeat_has_data_ = false;
 };

@@ -36,6 +36,24 @@ Parsed parse_integer(std::string_view text, std::int32_t& value);
 /// rounding gives, an infinity or a zero. `value` is set only on success.
 Parsed parse_real(std::string_view text, double& value);
 
+/// The fast paths that parse_integer and parse_real take first, for a reader that scans its
+/// buffer once: each reads a number at `first` (before `last`) and returns where the number
+/// ends, or nullptr when it is not one that the fast path reads. Whether the number is the whole
+/// token is the caller's to check; when it is not, or on nullptr, the caller falls back to the
+/// parse_ function on the whole token.
+///
+/// scan_integer: an optional sign and at most ten digits, within 32 bits.
+const char* scan_integer(const char* first, const char* last, std::int32_t& value);
+/// scan_short_decimal: an optional sign, digits with an optional point and an optional exponent
+/// of at most four digits, with at most 19 significant digits whose integer is at most 2^53 and
+/// a decimal exponent of at most 22 in magnitude: an exact integer multiplied or divided by an
+/// exact power of ten, one correctly rounded operation, the correctly rounded value.
+const char* scan_short_decimal(const char* first, const char* last, double& value);
+
+/// parse_real without its fast path for short decimal numbers: every token through the general
+/// exact conversion. The reference that parse_real is tested against.
+Parsed parse_real_exactly(std::string_view text, double& value);
+
 /// Room for any form below: the fixed form of the largest double (309 digits) with the most
 /// decimals a format allows (1000), a sign, a point, and a margin.
 inline constexpr std::size_t max_form_size = 1416;
@@ -45,6 +63,69 @@ inline constexpr std::size_t max_form_size = 1416;
 /// a negative value that rounds to zero), the integer digits (at least "0"), the point and the
 /// decimals. Writes at most max_form_size characters to `out`; returns how many.
 std::size_t fixed_form(double v, int decimals, char* out);
+
+/// The Fw.d digits of a finite value in integer arithmetic: `scaled` is |v| · 10^decimals rounded
+/// half to even; the form is an optional minus sign, scaled / 10^decimals, the point and the
+/// `decimals` lowest digits of `scaled`.
+struct FixedDigits {
+  std::uint64_t scaled;
+  bool negative;  ///< the sign bit, kept on a negative zero and on what rounds to zero
+};
+
+/// The most decimals for which fixed_digits() may succeed.
+inline constexpr int max_fixed_decimals = 17;
+
+/// The FixedDigits of a finite `v` with `decimals` decimals, when the scaled value fits 64 bits
+/// and `decimals` is at most max_fixed_decimals; false otherwise (fixed_form() covers every
+/// value). Raises no floating-point flag.
+bool fixed_digits(double v, int decimals, FixedDigits& out);
+
+/// 10^k, for k from 0 to 19.
+inline constexpr std::uint64_t powers_of_ten[] = {1,
+                                                  10,
+                                                  100,
+                                                  1000,
+                                                  10000,
+                                                  100000,
+                                                  1000000,
+                                                  10000000,
+                                                  100000000,
+                                                  1000000000,
+                                                  10000000000,
+                                                  100000000000,
+                                                  1000000000000,
+                                                  10000000000000,
+                                                  100000000000000,
+                                                  1000000000000000,
+                                                  10000000000000000,
+                                                  100000000000000000,
+                                                  1000000000000000000,
+                                                  10000000000000000000u};
+
+/// The number of decimal digits of `v`, 1 for 0.
+inline int digit_count(std::uint64_t v) {
+  // 1233 / 4096 is just above log10(2): a first guess from the bit length, never too high.
+  const int guess = (64 - std::countl_zero(v | 1)) * 1233 >> 12;
+  return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
+}
+
+/// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
+/// returns where they begin. Here so that the record writer's loops inline it.
+inline char* put_digits(std::uint64_t v, int count, char* end) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2) {
+    const std::uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    end[0] = pairs[2 * pair];
+    end[1] = pairs[2 * pair + 1];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
 
 /// The Ew.d form of a finite `v` with `digits` (1 to 1000) significant digits:
 /// [-]0.ddddE+nn, or [-]0.dddd+nnn when the exponent needs three digits.

@@ -72,6 +72,8 @@ class RecordReader {
   void read_item(double& value);
   void end_read();
   std::string_view next_token(std::string_view expected);
+  void skip_separators(std::string_view expected);
+  bool token_ends_at(const char* stop) const;
   bool fill(bool keep);
   [[noreturn]] void fail(std::int64_t line, std::string_view expected,
                          std::string_view found) const;

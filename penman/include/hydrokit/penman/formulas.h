@@ -43,6 +43,25 @@ double qa(std::int32_t j, double phi);
 /// Net radiation on day J for albedo, latitude phi, T, RH and sunshine n, MJ/m²/day.
 double s(std::int32_t j, double albedo, double phi, double t, double rh, double n);
 
+/// What day J at latitude phi gives whatever the weather: the blocks doda(), d(), omega(), np()
+/// and qa() of the same arguments, bit for bit.
+struct Astronomy {
+  double distance;          ///< doda(J)
+  double declination;       ///< d(J), radians
+  double hour_angle;        ///< omega(J, phi), radians
+  double day_length;        ///< np(J, phi), hours
+  double extraterrestrial;  ///< qa(J, phi), MJ/m²/day
+};
+
+/// The astronomy of day J at latitude phi.
+Astronomy astronomy(std::int32_t j, double phi);
+
+/// Evapotranspiration of a day whose astronomy is `sky`, astronomy(J, phi) of its ordinal day J
+/// and the site's latitude phi, for albedo, height z, T, RH, sunshine n and wind u; exactly the
+/// bits of the et() below for the same day. A caller that meets the same J at the same phi
+/// again may keep `sky` instead of computing it anew.
+double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u);
+
 /// Evapotranspiration of the day (year, month, day) at a site of albedo, latitude phi and wind
 /// measurement height z, for T, RH, sunshine n and wind u; mm/day. The ordinal day comes from
 /// calendar::doy() (0 for a date it does not define). Gives exactly the bits of the composition

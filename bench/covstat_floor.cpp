@@ -1,0 +1,47 @@
+// The plain loop of covstat: n, m and each datum's 2m numbers read with from_chars, the routine
+// called once, the report written with to_chars; the report of covstat on well-formed input
+// with data whose uncertainties are not zero.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <hydrokit/covstat/covstat.h>
+
+#include "bench/floor.h"
+
+int main() {
+  const std::string input = floor_bench::read_all(0);
+  floor_bench::Numbers in(input);
+  const std::int32_t n = in.integer(), m = in.integer();
+  in.rest_of_line();
+  const std::int32_t ndim = n > 10000 ? n : 10000, mdim = 10;
+  std::vector<double> x(std::size_t(ndim) * mdim), dx(x.size());
+  for (std::int32_t i = 0; i < n; ++i) {
+    for (std::int32_t j = 0; j < m; ++j) x[std::size_t(j) * ndim + i] = in.real();
+    for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + i] = in.real();
+    in.rest_of_line();
+  }
+  double ave[10], cov[100], cor[100];
+  hydrokit::covstat::covstat(x, dx, ndim, mdim, n, m, ave, cov, cor);
+  std::string out = "--- Number of data ---\n";
+  floor_bench::put_integer(out, n, 5);
+  out += "\n--- Number of parameter ---\n";
+  floor_bench::put_integer(out, m, 5);
+  const auto row = [&](auto value) {
+    for (std::int32_t j = 0; j < m; ++j) {
+      out += ' ';
+      floor_bench::put_exponent(out, value(j), 12, 20);
+    }
+    out += '\n';
+  };
+  out += "\n--- Average ---\n";
+  row([&](std::int32_t j) { return ave[j]; });
+  out += "--- Standard deviation ---\n";
+  row([&](std::int32_t j) { return std::sqrt(cov[j * 10 + j]); });
+  out += "--- Covariance ---\n";
+  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return cov[j * 10 + i]; });
+  out += "--- Correlation ---\n";
+  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return cor[j * 10 + i]; });
+  floor_bench::write_all(out);
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Builds everything and prints, for each program against its floor, the median whole-process
+# time of alternating runs on one core and their ratio, and the start-up cost above /bin/true.
+#   bench/ratios.sh [RUNS]        (CORE=n picks the core, default 2; BEFORE=dir adds the
+#                                  programs of an earlier build, e.g. BEFORE=/work/base-build/bin)
+# Inputs: penman and linfit 1,000,000 records, covstat 100,000 data of 10 parameters.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-9}
+core=${CORE:-2}
+cmake --preset default -S "$root" >/dev/null
+cmake --build --preset default -j 6 >/dev/null
+bin="$root/build/default/bin"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+echo 0 >"$work/parameter.txt"
+"$root/bench/inputs.sh" penman 1000000 >"$work/penman.in"
+"$root/bench/inputs.sh" linfit 1000000 >"$work/linfit.in"
+"$root/bench/inputs.sh" covstat 100000 >"$work/covstat.in"
+
+# Seconds of one run of "$@" with standard input $input, on the chosen core.
+once() {
+  local start stop
+  start=$(date +%s%N)
+  (cd "$work" && taskset -c "$core" "$@" <"$input" >/dev/null 2>&1) || true
+  stop=$(date +%s%N)
+  echo $((stop - start))
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for program in penman linfit covstat; do
+  input="$work/$program.in"
+  : >"$work/p" && : >"$work/f" && : >"$work/b"
+  for ((k = 0; k < runs; k++)); do
+    once "$bin/$program" >>"$work/p"
+    once "$bin/${program}_floor" >>"$work/f"
+    if [[ -n ${BEFORE:-} ]]; then once "$BEFORE/$program" >>"$work/b"; fi
+  done
+  p=$(median <"$work/p") f=$(median <"$work/f")
+  line=$(awk -v p="$p" -v f="$f" -v name="$program" \
+    'BEGIN { printf "%-8s product %.3f s, floor %.3f s, ratio %.2f", name, p / 1e9, f / 1e9, p / f }')
+  if [[ -n ${BEFORE:-} ]]; then
+    b=$(median <"$work/b")
+    line+=$(awk -v b="$b" -v f="$f" 'BEGIN { printf "; before %.3f s, ratio %.2f", b / 1e9, b / f }')
+  fi
+  if [[ $program == penman ]]; then
+    line+=$(awk -v p="$p" 'BEGIN { printf "; %.2f M days/s", 1e6 / p * 1e3 }')
+  fi
+  echo "$line"
+done
+
+# Start-up: 1000 runs of yearday on one date, against 1000 runs of /bin/true, alternating
+# batches of 200.
+echo "2024 7 15" >"$work/date.in"
+input="$work/date.in"
+batch() {
+  local start stop
+  start=$(date +%s%N)
+  for ((i = 0; i < 200; i++)); do "$@" <"$input" >/dev/null 2>&1; done
+  stop=$(date +%s%N)
+  echo $(((stop - start) / 200))
+}
+: >"$work/t" && : >"$work/y" && : >"$work/yb"
+taskset -cp "$core" $$ >/dev/null
+for ((k = 0; k < 5; k++)); do
+  batch /bin/true >>"$work/t"
+  batch "$bin/yearday" >>"$work/y"
+  if [[ -n ${BEFORE:-} ]]; then batch "$BEFORE/yearday" >>"$work/yb"; fi
+done
+t=$(median <"$work/t") y=$(median <"$work/y")
+line=$(awk -v t="$t" -v y="$y" 'BEGIN { printf "start-up: %.3f ms above /bin/true", (y - t) / 1e6 }')
+if [[ -n ${BEFORE:-} ]]; then
+  yb=$(median <"$work/yb")
+  line+=$(awk -v t="$t" -v y="$yb" 'BEGIN { printf "; before %.3f ms", (y - t) / 1e6 }')
+fi
+echo "$line"

@@ -1,0 +1,52 @@
+// The astronomy that the penman program keeps per ordinal day gives, day after day, exactly the
+// bits of et() and of the blocks it stands for.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include <hydrokit/penman/formulas.h>
+
+#include "penman/penman_program.h"
+
+namespace hydrokit::penman {
+namespace {
+
+std::uint64_t bits(double v) {
+  return std::bit_cast<std::uint64_t>(v);
+}
+
+// Equal bits, or both NaN (the sign and payload of a NaN follow the compiler's placement of
+// commutative operands, and a report writes every NaN alike).
+void expect_same(double kept, double direct, const char* what, double latitude, std::int32_t j) {
+  if (std::isnan(kept) && std::isnan(direct)) return;
+  ASSERT_EQ(bits(kept), bits(direct)) << what << ", latitude " << latitude << ", day " << j;
+}
+
+TEST(DailyAstronomy, KeptDaysGiveTheBitsOfEtOverWholeYears) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double latitudes[] = {-90, -89.5, -66.6, -45, -0.0, 0, 23.44, 52.1, 66.6, 67, 80, 90, nan};
+  for (const double latitude : latitudes) {
+    DailyAstronomy sky(latitude);
+    // Three passes over days -400 to 800 (month 1 gives J = day), so that the days of the
+    // calendar are computed in the first and kept in the others.
+    for (int pass = 0; pass < 3; ++pass) {
+      for (std::int32_t j = -400; j <= 800; ++j) {
+        const Astronomy& kept = sky.of(j);
+        expect_same(kept.distance, doda(j), "doda", latitude, j);
+        expect_same(kept.declination, d(j), "d", latitude, j);
+        expect_same(kept.hour_angle, omega(j, latitude), "omega", latitude, j);
+        expect_same(kept.day_length, np(j, latitude), "np", latitude, j);
+        expect_same(kept.extraterrestrial, qa(j, latitude), "qa", latitude, j);
+        const double t = -10 + (j % 37), rh = 40 + (j % 61), n = (j % 13) * 1.1, u = 0.5 + j % 7;
+        expect_same(et(kept, 0.23, 2.0, t, rh, n, u),
+                    et(0.23, latitude, 2.0, 2000 + pass, 1, j, t, rh, n, u), "et", latitude, j);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace hydrokit::penman
