@@ -3,9 +3,10 @@
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/et_numpy.py [ELEMENTS]
 
-Times both on a million days of random weather at random sites (best of five runs), with the
-module on one thread and on one thread a core, and counts the elements where numpy's value
-differs from the module's in any bit. The module's values are the C++ routine's (the tests
+Times both on a million elements (best of five runs), with the module on one thread and on one
+thread a core, and counts the elements where numpy's value differs from the module's in any
+bit: once with a site and a date of its own for every element, once as a grid of days, rows
+of a latitude each and cells, where the module computes each day's astronomy once per row. The module's values are the C++ routine's (the tests
 compare them bit for bit); numpy's vectorised transcendental functions and the order it forms
 its temporaries in are not. Then the same for hydrokit.running_mean and pandas' rolling mean.
 """
@@ -64,30 +65,45 @@ def differing(a, b):
     return int(numpy.count_nonzero(a.view(numpy.int64) != b.view(numpy.int64)))
 
 
-def main():
-    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
-    rng = numpy.random.default_rng(1)
-    days = numpy.arange("1950-01-01", "2100-01-01", dtype="datetime64[D]")
-    dates = days[rng.integers(0, len(days), count)].astype(object)
-    year = numpy.array([d.year for d in dates], dtype=numpy.int32)
-    month = numpy.array([d.month for d in dates], dtype=numpy.int32)
-    day = numpy.array([d.day for d in dates], dtype=numpy.int32)
-    arguments = (rng.uniform(0.15, 0.3, count), rng.uniform(-60, 60, count),
-                 rng.uniform(1, 10, count), year, month, day, rng.uniform(-20, 40, count),
-                 rng.uniform(20, 100, count), rng.uniform(0, 14, count), rng.uniform(0, 10, count))
-
+def compare(title, arguments, count):
     numpy_time, by_numpy = best(lambda: et_numpy(*arguments))
     one_time, on_one = best(lambda: hydrokit.et(*arguments, threads=1))
     all_time, on_all = best(lambda: hydrokit.et(*arguments))
     assert differing(on_one, on_all) == 0
     cores = os.cpu_count()
-    print(f"et over {count} elements, best of 5:")
-    print(f"  numpy expression      {numpy_time * 1e3:8.1f} ms")
-    print(f"  hydrokit.et, 1 thread {one_time * 1e3:8.1f} ms  {numpy_time / one_time:5.1f} x numpy")
-    print(f"  hydrokit.et, {cores} threads{all_time * 1e3:7.1f} ms  "
+    print(f"{title}, {count} elements, best of 5:")
+    print(f"  numpy expression       {numpy_time * 1e3:8.1f} ms")
+    print(f"  hydrokit.et, 1 thread  {one_time * 1e3:8.1f} ms  {numpy_time / one_time:5.1f} x numpy")
+    print(f"  hydrokit.et, {cores:2d} threads{all_time * 1e3:8.1f} ms  "
           f"{numpy_time / all_time:5.1f} x numpy")
-    print(f"  numpy differs from the routine in {differing(by_numpy, on_one)} of {count} values "
-          f"({100 * differing(by_numpy, on_one) / count:.1f} %)")
+    print(f"  numpy differs from the routine in {differing(by_numpy, on_one)} of {count} values")
+
+
+def main():
+    count = int(sys.argv[1]) if len(sys.argv) > 1 else 1_000_000
+    rng = numpy.random.default_rng(1)
+
+    # Every element a site and a date of its own: nothing is shared between elements.
+    days = numpy.arange("1950-01-01", "2100-01-01", dtype="datetime64[D]")
+    dates = days[rng.integers(0, len(days), count)].astype(object)
+    year = numpy.array([d.year for d in dates], dtype=numpy.int32)
+    month = numpy.array([d.month for d in dates], dtype=numpy.int32)
+    day = numpy.array([d.day for d in dates], dtype=numpy.int32)
+    compare("random sites and dates", (
+        rng.uniform(0.15, 0.3, count), rng.uniform(-60, 60, count), rng.uniform(1, 10, count),
+        year, month, day, rng.uniform(-20, 40, count), rng.uniform(20, 100, count),
+        rng.uniform(0, 14, count), rng.uniform(0, 10, count)), count)
+
+    # A grid: days × rows × cells, a latitude per row, the weather of every cell and day.
+    side = round(count ** (1 / 3))
+    dates = numpy.arange("2023-03-01", side, dtype="datetime64[D]").astype(object)
+    date = [numpy.array([getattr(d, part) for d in dates], dtype=numpy.int32)[:, None, None]
+            for part in ("year", "month", "day")]
+    shape = (side, side, side)
+    compare(f"a grid of {side} days x {side} x {side} cells", (
+        0.23, numpy.linspace(40, 60, side)[None, :, None], 2.0, *date,
+        rng.uniform(-5, 30, shape), rng.uniform(30, 100, shape), rng.uniform(0, 14, shape),
+        rng.uniform(0, 10, shape)), side ** 3)
 
     try:
         import pandas

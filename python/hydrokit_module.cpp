@@ -178,7 +178,8 @@ T load(const char* p) {
   return value;
 }
 
-// result[i] = routine(arguments at i) over the broadcast of the arguments, without the GIL.
+// result[i] = routine(arguments at i) over the broadcast of the arguments, without the GIL. Each
+// thread calls a copy of `routine` of its own, which may keep what it computed (see CachedEt).
 template <class R, class... A, class Routine>
 py::object elementwise(const char* function, const std::array<const char*, sizeof...(A)>& names,
                        const std::array<py::handle, sizeof...(A)>& values, int threads,
@@ -200,6 +201,7 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
   {
     py::gil_scoped_release unlocked;
     split(b.size, used, [&](std::size_t begin, std::size_t end) {
+      Routine kernel = routine;
       std::array<const char*, count> at{};
       for (std::size_t i = begin; i < end;) {
         // The start of row i / inner in every operand, then along the row.
@@ -218,7 +220,7 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
         }
         for (; i < stop; ++i) {
           out[i] = [&]<std::size_t... k>(std::index_sequence<k...>) {
-            return routine(load<A>(at[k])...);
+            return kernel(load<A>(at[k])...);
           }
           (std::index_sequence_for<A...>{});
           if (dims > 0) {
@@ -232,11 +234,11 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
   return result;
 }
 
-// hydrokit._hydrokit.<name>(arguments, *, threads=0): `routine` element-wise over the tuple of
-// its arguments, named `names` in messages.
-template <class R, class... A>
-void def_elementwise(py::module_& m, const char* name, R (*routine)(A...),
-                     const std::array<const char*, sizeof...(A)>& names) {
+// hydrokit._hydrokit.<name>(arguments, *, threads=0): routine(A...) -> R element-wise over the
+// tuple of its arguments, named `names` in messages.
+template <class R, class... A, class Routine>
+void def_kernel(py::module_& m, const char* name, const Routine& routine,
+                const std::array<const char*, sizeof...(A)>& names) {
   m.def(
       name,
       [name, routine, names](const py::tuple& arguments, int threads) {
@@ -250,6 +252,41 @@ void def_elementwise(py::module_& m, const char* name, R (*routine)(A...),
       },
       py::arg("arguments"), py::kw_only(), py::arg("threads") = 0);
 }
+
+template <class R, class... A>
+void def_elementwise(py::module_& m, const char* name, R (*routine)(A...),
+                     const std::array<const char*, sizeof...(A)>& names) {
+  def_kernel<R, A...>(m, name, routine, names);
+}
+
+// penman::et of each element, keeping the astronomy of the days it met: an element whose
+// ordinal day and latitude (bit for bit) are those of an earlier one takes their astronomy
+// instead of computing it anew, as the routine allows, with the same bits. Along a station's
+// series or a grid's row of cells, most elements find it. One slot per ordinal day of a year.
+class CachedEt {
+ public:
+  double operator()(double albedo, double phi, double z, int32_t year, int32_t month, int32_t day,
+                    double t, double rh, double n, double u) {
+    const int32_t j = hydrokit::calendar::doy(year, month, day);
+    Slot& slot = slots_[static_cast<std::size_t>(j >= 0 ? j % days : -(j % days))];
+    std::uint64_t bits;
+    std::memcpy(&bits, &phi, sizeof bits);
+    if (!slot.filled || slot.j != j || slot.phi_bits != bits) {
+      slot = {true, j, bits, hydrokit::penman::astronomy(j, phi)};
+    }
+    return hydrokit::penman::et(slot.sky, albedo, z, t, rh, n, u);
+  }
+
+ private:
+  static constexpr int32_t days = 367;  // 0 (an undefined date) to 366
+  struct Slot {
+    bool filled = false;
+    int32_t j = 0;
+    std::uint64_t phi_bits = 0;
+    hydrokit::penman::Astronomy sky{};
+  };
+  std::vector<Slot> slots_ = std::vector<Slot>(days);
+};
 
 // A one-dimensional argument of exactly `length` elements (any length when length < 0).
 template <class T>
@@ -434,8 +471,9 @@ PYBIND11_MODULE(_hydrokit, m) {
   def_elementwise(m, "np", pm::np, {"j", "phi"});
   def_elementwise(m, "qa", pm::qa, {"j", "phi"});
   def_elementwise(m, "s", pm::s, {"j", "albedo", "phi", "t", "rh", "n"});
-  def_elementwise(
-      m, "et", pm::et,
+  def_kernel<double, double, double, double, int32_t, int32_t, int32_t, double, double, double,
+             double>(
+      m, "et", CachedEt(),
       {"albedo", "latitude", "height", "year", "month", "day", "t", "rh", "sunshine", "wind"});
 
   m.def("monthly_pet", &monthly_pet, arg("precipitation"), arg("temperature"), arg("factor"),

@@ -73,6 +73,19 @@ def test_every_element_is_the_routine_s_value(name):
         assert computed.dtype == numpy.float64 and bits(computed) == expected
 
 
+def test_et_keeps_the_bits_where_days_and_latitudes_repeat():
+    # Elements that meet a day and a latitude again take the astronomy computed before.
+    rng = numpy.random.default_rng(11)
+    columns = arguments("et", 6000, rng)
+    latitudes = numpy.array([52.1, -33.9, 0.0, -0.0, 78.2])  # 78.2: polar days and nights
+    columns[1] = latitudes[rng.integers(0, len(latitudes), 6000)]
+    columns[3] = rng.integers(1999, 2002, 6000, dtype=numpy.int32)
+    columns[4] = rng.integers(1, 3, 6000, dtype=numpy.int32)
+    columns[5] = rng.integers(0, 4, 6000, dtype=numpy.int32)
+    for threads in (1, 0):
+        assert bits(hydrokit.et(*columns, threads=threads)) == reference("et", columns)
+
+
 def test_shapes_strides_and_threads_give_the_same_bits():
     rng = numpy.random.default_rng(5)
     columns = arguments("et", 200_000, rng)
