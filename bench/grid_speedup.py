@@ -5,10 +5,11 @@
         [--rows 100] [--columns 100] [--years 10] [--workers 1,2,4,8]
 
 Writes the synthetic weather grid once, then for each count of workers starts a LocalCluster
-of that many single-threaded processes and times the daily evapotranspiration of every cell,
-from the NetCDF file to the yearly totals and each cell's highest day (gathered on the client;
-the daily values stay on the workers). Prints the time, the speed-up over one worker and its
-share of linear. Best of --runs runs per count.
+of that many single-threaded processes and times the computation of the daily
+evapotranspiration of every cell, from the NetCDF file to the yearly totals and each cell's
+highest day (gathered on the client; the daily values stay on the workers). Prints the time,
+the speed-up over one worker and its share of linear, and apart from them the time the client
+takes to open the file and build the task graph. Best of --runs runs per count.
 """
 
 import argparse
@@ -35,7 +36,7 @@ def main():
     parser.add_argument("--columns", type=int, default=100)
     parser.add_argument("--years", type=int, default=10)
     parser.add_argument("--chunk", type=int, default=10)
-    parser.add_argument("--runs", type=int, default=2)
+    parser.add_argument("--runs", type=int, default=3)
     cores = os.cpu_count() or 1
     default = ",".join(str(n) for n in [1, 2, 4, 8] if n <= cores)
     parser.add_argument("--workers", default=default, help="counts of workers, e.g. 1,2,4,8")
@@ -51,19 +52,23 @@ def main():
         for workers in [int(n) for n in args.workers.split(",")]:
             with grid_et.client_for(None, workers) as client:
                 client.wait_for_workers(workers)
-                times = []
+                times, setups = [], []
                 for _ in range(args.runs):
                     started = time.perf_counter()
                     with grid_et.open_weather(path, args.chunk) as weather:
                         daily, yearly = grid_et.evapotranspiration(weather)
-                        xarray.Dataset({"et_year": yearly,
-                                        "et_highest": daily.max("time")}).compute()
-                    times.append(time.perf_counter() - started)
+                        result = xarray.Dataset({"et_year": yearly,
+                                                 "et_highest": daily.max("time")})
+                        built = time.perf_counter()
+                        result.compute()
+                    times.append(time.perf_counter() - built)
+                    setups.append(built - started)
             took = min(times)
             baseline = baseline or took * workers
             speedup = baseline / took
             print(f"{workers:3d} workers: {took:7.2f} s  speed-up {speedup:5.2f}  "
-                  f"({100 * speedup / workers:3.0f} % of linear)")
+                  f"({100 * speedup / workers:3.0f} % of linear); "
+                  f"opening the file and building the graph on the client {min(setups):.2f} s")
 
 
 if __name__ == "__main__":

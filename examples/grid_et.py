@@ -52,8 +52,10 @@ def write_weather(path, rows, columns, years, first_year=2001, seed=1):
         nc.variables["lon"].units = "degrees_east"
         units = {"t": "degC", "rh": "percent", "sunshine": "hours", "wind": "m s-1"}
         for name, unit in units.items():
+            # Stored in blocks of a year by 5 x 5 cells, so that reading the cells of a dask chunk
+            # (a multiple of 5 cells along each side) reads no cell it does not need.
             variable = nc.createVariable(name, "f4", ("time", "lat", "lon"),
-                                         chunksizes=(366, min(rows, 50), min(columns, 50)))
+                                         chunksizes=(366, min(rows, 5), min(columns, 5)))
             variable.units = unit
         offset = rng.normal(0, 1.5, (rows, columns))  # each cell a little warmer or colder
         start = 0
