@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,10 +15,41 @@ namespace hydrokit::covstat {
 
 namespace {
 
-// The fixed capacity: rows of the data arrays (more when more data come) and parameters, which
-// is what one record of "(10(1x,E20.12))" holds.
-constexpr std::int32_t kData = 10000;
+// The parameters that one record of "(10(1x,E20.12))" holds; the data are held as they come.
 constexpr std::int32_t kParameters = 10;
+// Rows held before the data ask for more: the storage follows the data read, not the count
+// that the input announces (which may be far more than the input holds).
+constexpr std::size_t kFirstRows = 10000;
+
+// The data of `columns` parameters stored by columns, as the routine addresses them, with room
+// for more rows made as data arrive: the rows held double, up to the count announced.
+class Columns {
+ public:
+  Columns(std::size_t columns, std::size_t most_rows) : columns_(columns), most_rows_(most_rows) {}
+
+  void append(std::size_t row, std::span<const double> values) {
+    if (row == rows_) grow();
+    for (std::size_t j = 0; j < columns_; ++j) data_[j * rows_ + row] = values[j];
+  }
+  std::size_t rows() const { return rows_; }  // the leading dimension
+  std::span<const double> data() const { return data_; }
+
+ private:
+  void grow() {
+    const std::size_t rows = std::min(most_rows_, std::max(kFirstRows, 2 * rows_));
+    std::vector<double> data(rows * columns_);
+    for (std::size_t j = 0; j < columns_; ++j) {
+      std::copy_n(data_.begin() + std::ptrdiff_t(j * rows_), rows_,
+                  data.begin() + std::ptrdiff_t(j * rows));
+    }
+    data_ = std::move(data);
+    rows_ = rows;
+  }
+
+  std::size_t columns_, most_rows_;
+  std::size_t rows_ = 0;
+  std::vector<double> data_;
+};
 
 void write_row(io::RecordWriter& output, std::span<const double> values) {
   static const io::Format row("(10(1x,E20.12))");
@@ -40,34 +70,31 @@ void program(io::Session& session) {
                                 std::to_string(kParameters) + " that a report row holds");
   }
 
-  // Column-major by the declared shape, as the routine addresses them. Only rows 1..n of
-  // columns 1..m are ever read, so the rest is left unset: a huge n then costs address space,
-  // not memory, until its data come.
-  const std::int32_t ndim = std::max(n, kData), mdim = kParameters;
-  const std::size_t rows = std::size_t(ndim), size = rows * std::size_t(mdim);
-  const auto x = std::make_unique_for_overwrite<double[]>(size);
-  const auto dx = std::make_unique_for_overwrite<double[]>(size);
-
   const std::size_t data = n > 0 ? std::size_t(n) : 0, used = m > 0 ? std::size_t(m) : 0;
+  // With no parameters there is nothing to hold, however many data.
+  Columns x(used, used > 0 ? data : 0), dx(used, used > 0 ? data : 0);
   std::array<double, 2 * kParameters> datum{};
   for (std::size_t i = 0; i < data; ++i) {
     // The m values, then their m uncertainties; with no parameters the read skips a record.
+    const std::span<const double> values(datum.data(), 2 * used);
     session.input.read(std::span<double>(datum.data(), 2 * used));
-    for (std::size_t j = 0; j < used; ++j) {
-      x[j * rows + i] = datum[j];
-      dx[j * rows + i] = datum[used + j];
-    }
+    if (used == 0) continue;
+    x.append(i, values.first(used));
+    dx.append(i, values.last(used));
   }
 
+  // The arrays' declared shape is what they hold: every datum read, every parameter (with no
+  // parameters, n rows of nothing).
+  const auto ndim = static_cast<std::int32_t>(used > 0 ? x.rows() : data);
+  const auto mdim = static_cast<std::int32_t>(used);
   std::array<double, kParameters> ave{};
   std::array<double, kParameters * kParameters> cov{}, cor{};
-  covstat(std::span<const double>(x.get(), size), std::span<const double>(dx.get(), size), ndim,
-          mdim, n, m, ave, cov, cor);
+  covstat(x.data(), dx.data(), ndim, mdim, n, m, ave, cov, cor);
 
   std::array<double, kParameters> values{};
   const auto row_of = [&](const std::array<double, kParameters * kParameters>& matrix,
                           std::size_t i) {
-    for (std::size_t j = 0; j < used; ++j) values[j] = matrix[j * kParameters + i];
+    for (std::size_t j = 0; j < used; ++j) values[j] = matrix[j * used + i];
     return std::span<const double>(values.data(), used);
   };
 
@@ -78,7 +105,7 @@ void program(io::Session& session) {
   session.output.write(text, "--- Average ---");
   write_row(session.output, std::span<const double>(ave.data(), used));
   session.output.write(text, "--- Standard deviation ---");
-  for (std::size_t j = 0; j < used; ++j) values[j] = std::sqrt(cov[j * kParameters + j]);
+  for (std::size_t j = 0; j < used; ++j) values[j] = std::sqrt(cov[j * used + j]);
   write_row(session.output, std::span<const double>(values.data(), used));
   session.output.write(text, "--- Covariance ---");
   for (std::size_t i = 0; i < used; ++i) write_row(session.output, row_of(cov, i));

@@ -42,14 +42,35 @@ TEST(CovstatProgram, HoldsMoreThanTenThousandDataWithTheSameResults) {
   }
 }
 
-TEST(CovstatProgram, CountBeyondAnyStorageEndsInAnOrderlyFailure) {
-  const auto run = run_program(program_path("covstat"), counts(2147483647, 1) + "1 1\n2 1\n");
-  EXPECT_EQ(run.status, 1);  // not a signal
-  EXPECT_EQ(run.out, "");
-  // Where the system grants the address space, the run fails instead when the data run out.
-  if (run.err != "covstat: out of memory\n") {
+TEST(CovstatProgram, ManyDataOfOneParameterRunUnderABatchMemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space for itself";
+#endif
+  // A million data of one parameter need 24 MB (values, uncertainties and the routine's
+  // weights); storage for ten parameters of each would be 240 MB, beyond the limit.
+  constexpr std::int64_t n = 1000000;
+  std::string input = counts(n, 1);
+  for (std::int64_t k = 0; k < n / 2; ++k) input += "1 1\n3 1\n";
+  hydrokit::testing::RunOptions options;
+  options.address_space_bytes = std::size_t{128} << 20;
+  const auto run = run_program(program_path("covstat"), input, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("--- Average ---\n   0.200000000000E+01\n"), std::string::npos) << run.out;
+}
+
+TEST(CovstatProgram, CountBeyondAnyStorageFailsWhereTheInputEnds) {
+  // The storage follows the data read, not the count announced: the run fails at the end of its
+  // input, on any machine, also for a count of more data than any memory holds.
+  for (const int m : {1, 10}) {
+    SCOPED_TRACE(m);
+    std::string input = counts(2147483647, m);
+    for (int k = 0; k < 2 * m; ++k) input += "1 ";
+    const auto run = run_program(program_path("covstat"), input + "\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "covstat: standard input, line 4: expected a real number, found end of input\n");
+              "covstat: standard input, line 3: expected a real number, found end of input\n");
   }
 }
 

@@ -1,39 +1,61 @@
 #!/usr/bin/env bash
-# Builds the toolkit and runs each program on its example input, printing every report.
-#   examples/run.sh
-# Each example is examples/<program>.in, with examples/<program>.parameter.txt as the
-# parameter.txt of its working directory where the program reads one. movavg is shown on the
-# report that linfit writes for linfit.in, piped straight into it.
+# examples/run.sh: the first command on a fresh clone. Installs what building needs and the
+# machine lacks (Debian, as root; otherwise it names the packages and stops), builds the six
+# programs into build/default/bin (no tests: .ci/test builds and runs those), and runs each on
+# its example in examples/, showing the first lines of each report and writing the whole
+# reports to build/examples/. movavg smooths the report that linfit writes for linfit.in, piped
+# straight into it. Each example is examples/<program>.in, with examples/<program>.parameter.txt
+# as the parameter.txt of its working directory where the program reads one.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake --preset default -S "$root" >/dev/null
-cmake --build --preset default >/dev/null
-bin="$root/build/default/bin"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+cd "$root"
+source .ci/packages.sh
+need_packages examples/run.sh build
 
-run() {  # run PROGRAM INPUT [PARAMETER]: in a working directory of its own
-  local dir="$work/$1"
-  mkdir -p "$dir"
-  [ -n "${3:-}" ] && cp "$3" "$dir/parameter.txt"
-  (cd "$dir" && "$bin/$1" <"$2")
+programs=(yearday penman monpet covstat linfit movavg)
+log=build/examples.log
+mkdir -p build
+if ! { cmake --preset default && cmake --build --preset default --target "${programs[@]}"; } \
+    >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "examples/run.sh: the build failed; its whole log is $log" >&2
+  exit 1
+fi
+bin=build/default/bin
+out=build/examples
+rm -rf "$out"
+mkdir -p "$out"
+
+show() {  # show REPORT COMMAND: the report's first and last lines, and where it all is
+  local lines
+  lines=$(wc -l <"$1")
+  printf '==> %s > %s (%s line%s)\n' "$2" "$1" "$lines" "$([ "$lines" -eq 1 ] || echo s)"
+  if [ "$lines" -le 6 ]; then
+    cat "$1"
+  else
+    head -n 3 "$1"
+    echo "    ..."
+    tail -n 2 "$1"
+  fi
+  echo
 }
 
-for program in yearday penman monpet covstat linfit; do
-  input="$root/examples/$program.in"
-  [ -f "$input" ] || continue
-  parameter="$root/examples/$program.parameter.txt"
-  [ -f "$parameter" ] || parameter=""
-  printf '==> %s < examples/%s.in\n' "$program" "$program"
-  run "$program" "$input" "$parameter"
-  echo
-done
+run() {  # run PROGRAM: on its example, in a working directory of its own
+  local program=$1 dir="$out/$1"
+  mkdir -p "$dir"
+  [ -f "examples/$program.parameter.txt" ] && cp "examples/$program.parameter.txt" "$dir/parameter.txt"
+  (cd "$dir" && "$root/$bin/$program" "$root/examples/$program.in") >"$out/$program.out"
+  show "$out/$program.out" "$program examples/$program.in"
+}
 
-if [ -f "$root/examples/linfit.in" ] && [ -f "$root/examples/movavg.parameter.txt" ]; then
-  printf '==> linfit < examples/linfit.in | movavg\n'
-  mkdir -p "$work/chain/linfit" "$work/chain/movavg"
-  cp "$root/examples/linfit.parameter.txt" "$work/chain/linfit/parameter.txt"
-  cp "$root/examples/movavg.parameter.txt" "$work/chain/movavg/parameter.txt"
-  (cd "$work/chain/linfit" && "$bin/linfit" <"$root/examples/linfit.in") |
-    (cd "$work/chain/movavg" && "$bin/movavg")
-fi
+for program in yearday penman monpet covstat linfit; do run "$program"; done
+
+mkdir -p "$out/fit" "$out/smooth"
+cp examples/linfit.parameter.txt "$out/fit/parameter.txt"
+cp examples/movavg.parameter.txt "$out/smooth/parameter.txt"
+(cd "$out/fit" && "$root/$bin/linfit" "$root/examples/linfit.in") |
+  (cd "$out/smooth" && "$root/$bin/movavg") >"$out/movavg.out"
+show "$out/movavg.out" "linfit examples/linfit.in | movavg"
+
+echo "The programs are in $bin: export PATH=\"\$PWD/$bin:\$PATH\" puts them on PATH."
+echo "Every test: .ci/test"

@@ -50,8 +50,15 @@ void check(const Run& run, std::string_view input) {
     at = end + 1;
   }
   if (run.outcome.status == hydrokit::io::ExitSuccess) {
-    if (!said.empty() && said.rfind(prefix + "note: floating-point flags raised: ", 0) != 0) {
-      mismatch("a normal stop that says more than its flags: " + said + context());
+    // Notes only: of an input that ends inside a value, of the raised flags.
+    for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1) {
+      const std::string_view line(said.data() + at, said.find('\n', at) - at);
+      const bool cut =
+          line.ends_with(" ends inside a value with no line end; it may have been cut");
+      if (!line.starts_with(prefix + "note: ") ||
+          !(cut || line.starts_with(prefix + "note: floating-point flags raised: "))) {
+        mismatch("a normal stop that says more than its notes: " + said + context());
+      }
     }
     return;
   }

@@ -13,13 +13,17 @@
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_reader.h>
 
+#include "descriptor.h"
+
 namespace hydrokit::io {
 namespace {
 
 constexpr std::size_t buffer_size = 1 << 17;
-// A single value may be longer than the buffer (a real with many digits); past this it is
-// rejected rather than held.
-constexpr std::size_t max_token = std::size_t{1} << 24;
+// A single value may be longer than the buffer (a real with many digits); the buffer grows to
+// this size at most. A value is known to be whole only when the byte after it is in the buffer
+// too, so the longest value it takes is one byte shorter.
+constexpr std::size_t max_buffer = std::size_t{1} << 24;
+constexpr std::size_t longest_value = max_buffer - 1;
 
 // Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
 constexpr std::array<bool, 256> separators = [] {
@@ -35,8 +39,9 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
 
-// The offending text as a message shows it: quoted, on one line, cut short when long.
-std::string quoted(std::string_view text) {
+}  // namespace
+
+std::string quote(std::string_view text) {
   constexpr std::size_t shown = 40;
   std::string out = "\"";
   for (std::size_t i = 0; i < text.size() && i < shown; ++i) {
@@ -56,8 +61,6 @@ std::string quoted(std::string_view text) {
   if (text.size() > shown) out += "...";
   return out + "\"";
 }
-
-}  // namespace
 
 RecordReader::RecordReader(std::string name, int fd, std::function<void()> before_wait,
                            bool owns_fd)
@@ -87,18 +90,32 @@ RecordReader::RecordReader(RecordReader&& other) noexcept
       end_(other.end_),
       exhausted_(other.exhausted_),
       line_(other.line_),
-      item_lines_(std::move(other.item_lines_)) {}
+      discard_pending_(other.discard_pending_),
+      value_cut_(other.value_cut_),
+      item_lines_(std::move(other.item_lines_)),
+      on_close_(std::exchange(other.on_close_, {})) {}
 
 RecordReader::~RecordReader() {
+  if (on_close_) {
+    try {
+      on_close_(*this);
+    } catch (...) {  // a hook that cannot finish its work must not end the process
+    }
+  }
   if (owns_fd_) ::close(fd_);
+}
+
+void RecordReader::on_close(std::function<void(const RecordReader&)> hook) {
+  on_close_ = std::move(hook);
 }
 
 bool RecordReader::fill(bool keep) {
   if (exhausted_) return false;
   std::size_t kept = keep ? static_cast<std::size_t>(end_ - begin_) : 0;
   if (kept == capacity_) {
-    if (capacity_ >= max_token) {
-      fail(line_, "a value of at most 16777216 characters", std::string_view(begin_, kept));
+    if (capacity_ >= max_buffer) {
+      fail(line_, "a value of at most " + std::to_string(longest_value) + " characters",
+           std::string_view(begin_, kept));
     }
     std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
     std::memcpy(larger.get(), begin_, kept);
@@ -110,16 +127,11 @@ bool RecordReader::fill(bool keep) {
   begin_ = storage_.get();
   end_ = begin_ + kept;
   if (before_wait_) before_wait_();
-  for (;;) {
-    const ssize_t got = ::read(fd_, storage_.get() + kept, capacity_ - kept);
-    if (got > 0) {
-      end_ += got;
-      return true;
-    }
-    if (got == 0) break;
-    if (errno != EINTR) {
-      throw InputError(name_ + ": cannot read: " + std::strerror(errno));
-    }
+  const ssize_t got = read_some(fd_, storage_.get() + kept, capacity_ - kept);
+  if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
+  if (got > 0) {
+    end_ += got;
+    return true;
   }
   exhausted_ = true;
   return false;
@@ -132,15 +144,21 @@ std::string_view RecordReader::next_token(std::string_view expected) {
     while (begin_ + n < end_ && !is_separator(begin_[n])) ++n;
     if (begin_ + n < end_ || !fill(true)) break;
   }
+  if (begin_ + n == end_) value_cut_ = true;  // ended by the end of the input, not a separator
   const std::string_view token(begin_, n);
   begin_ += n;
   return token;
 }
 
-// Where a number read at begin_ ends when it ends its token in the buffer: at a separator, or
-// at the end of an input that has no more bytes to come.
-bool RecordReader::token_ends_at(const char* stop) const {
-  return stop != nullptr && (stop != end_ ? is_separator(*stop) : exhausted_);
+// Takes the number that a scan read in place at begin_, when it ends there its token (at a
+// separator, or at the end of an input that has no more bytes to come): true. Otherwise the
+// number is read again as a token.
+bool RecordReader::take_scanned(const char* stop) {
+  if (stop == nullptr || (stop != end_ ? !is_separator(*stop) : !exhausted_)) return false;
+  if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
+  begin_ = stop;
+  item_lines_.push_back(line_);
+  return true;
 }
 
 void RecordReader::skip_separators(std::string_view expected) {
@@ -159,10 +177,8 @@ void RecordReader::read_item(std::int32_t& value) {
   // (cut by the end of the buffer, malformed, long) as a token.
   skip_separators("an integer");
   std::int32_t scanned = 0;
-  if (const char* stop = scan_integer(begin_, end_, scanned); token_ends_at(stop)) {
+  if (take_scanned(scan_integer(begin_, end_, scanned))) {
     value = scanned;
-    begin_ = stop;
-    item_lines_.push_back(line_);
     return;
   }
   const std::string_view token = next_token("an integer");
@@ -180,10 +196,8 @@ void RecordReader::read_item(std::int32_t& value) {
 void RecordReader::read_item(double& value) {
   skip_separators("a real number");
   double scanned = 0;
-  if (const char* stop = scan_short_decimal(begin_, end_, scanned); token_ends_at(stop)) {
+  if (take_scanned(scan_short_decimal(begin_, end_, scanned))) {
     value = scanned;
-    begin_ = stop;
-    item_lines_.push_back(line_);
     return;
   }
   const std::string_view token = next_token("a real number");
@@ -192,14 +206,26 @@ void RecordReader::read_item(double& value) {
 }
 
 void RecordReader::read(std::span<double> values) {
-  item_lines_.clear();
+  start_read();
   for (double& v : values) read_item(v);
   end_read();
+}
+
+void RecordReader::start_read() {
+  item_lines_.clear();
+  if (discard_pending_) discard_rest_of_record();
 }
 
 void RecordReader::end_read() {
   // A read without items still uses one record, which must exist.
   if (item_lines_.empty() && begin_ == end_ && !fill(false)) fail_end("a record");
+  // The rest of the record is discarded by the next read, not now: the program can answer with
+  // what it has read without waiting for a record end that may come late, or never.
+  discard_pending_ = true;
+}
+
+void RecordReader::discard_rest_of_record() {
+  discard_pending_ = false;
   for (;;) {
     const void* newline = std::memchr(begin_, '\n', static_cast<std::size_t>(end_ - begin_));
     if (newline != nullptr) {
@@ -213,7 +239,7 @@ void RecordReader::end_read() {
 }
 
 void RecordReader::read(const Format& format, std::span<std::int32_t* const> items) {
-  item_lines_.clear();
+  start_read();
   // The columns the format covers; the rest of the record is passed over.
   std::size_t columns = 0;
   for (const Descriptor& d : format.descriptors()) {
@@ -225,24 +251,32 @@ void RecordReader::read(const Format& format, std::span<std::int32_t* const> ite
   if (begin_ == end_ && !fill(false)) fail_end("a record");
   const std::int64_t line = line_;
   scratch_.clear();
-  std::size_t length = 0;  // of the whole record, newline excluded
+  // The columns the format covers and one more, which tells a record's own CR from one that
+  // stands within them; the rest of the record is left for the next read to discard.
   for (;;) {
-    const char* stop = std::find(begin_, end_, '\n');
-    // One column more than the format covers tells a record's own CR from one beyond them.
-    const std::size_t take =
-        std::min(static_cast<std::size_t>(stop - begin_), columns + 1 - scratch_.size());
-    scratch_.append(begin_, take);
-    length += static_cast<std::size_t>(stop - begin_);
-    if (stop != end_) {
-      begin_ = stop + 1;
+    const char* limit =
+        begin_ + std::min(static_cast<std::size_t>(end_ - begin_), columns + 1 - scratch_.size());
+    const char* stop = std::find(begin_, limit, '\n');
+    scratch_.append(begin_, stop);
+    begin_ = stop;
+    if (stop != limit) {
+      ++begin_;
       ++line_;
       break;
     }
-    begin_ = end_;
-    if (!fill(false)) break;
+    if (scratch_.size() > columns) {
+      discard_pending_ = true;
+      break;
+    }
+    if (!fill(false)) {
+      // A record ended by the end of the input itself, not by blanks: its last field may be cut.
+      if (!scratch_.empty() && !is_separator(scratch_.back())) value_cut_ = true;
+      break;
+    }
   }
   // The CR of a CR LF record ends it; one that more characters follow is the record's text.
-  if (length == scratch_.size() && !scratch_.empty() && scratch_.back() == '\r') {
+  // A record shorter than the columns and one has ended where the text stops.
+  if (scratch_.size() <= columns && !scratch_.empty() && scratch_.back() == '\r') {
     scratch_.pop_back();
   }
   if (scratch_.size() > columns) scratch_.resize(columns);
@@ -279,7 +313,8 @@ void RecordReader::reject(std::size_t k, std::string_view problem) const {
 void RecordReader::fail(std::int64_t line, std::string_view expected,
                         std::string_view found) const {
   throw InputError(name_ + ", line " + std::to_string(line) + ": expected " +
-                   std::string(expected) + ", found " + quoted(found));
+                       std::string(expected) + ", found " + quote(found),
+                   found, item_lines_.empty() ? 0 : item_lines_.size() - 1);
 }
 
 void RecordReader::fail_end(std::string_view expected) const {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <limits>
 
 #include <hydrokit/fp/flags.h>
@@ -178,6 +181,29 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
             "standard input, line 2: month 14 is outside 1 to 13");
 }
 
+TEST(FreeFormRead, FailureCarriesTheTextAndTheItem) {
+  // A reader of a report can tell why a value could not be read (movavg: a field of asterisks).
+  RecordReader in("standard input", "1 2.5\n3 4 *** 5\n");
+  std::int32_t a = 0, b = 0;
+  double x = 0, y = 0;
+  in.read(a, x);
+  try {
+    in.read(a, b, x, y);
+    ADD_FAILURE() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.found(), "***");
+    EXPECT_EQ(e.item(), 2u);
+  }
+  EXPECT_EQ(in.item_line(2), 2);
+  RecordReader empty("standard input", "");
+  try {
+    empty.read(a);
+    ADD_FAILURE() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(e.found(), "");
+  }
+}
+
 TEST(FreeFormRead, ParsingRaisesNoFloatingPointFlag) {
   fp::clear_flags();
   RecordReader in("standard input",
@@ -216,6 +242,103 @@ TEST(FreeFormRead, ReadsAcrossBufferRefills) {
   EXPECT_EQ(error_of([&] { in.read(); }),
             "standard input, line 100002: expected a record, found end of input");
   std::fclose(file);
+}
+
+TEST(FreeFormRead, TheLongestValueIsTheOneTheMessageStates) {
+  constexpr std::size_t longest = 16777215;
+  for (const std::size_t length : {longest, longest + 1}) {
+    SCOPED_TRACE(length);
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const std::string value = std::string(length - 1, '0') + "1";
+    std::fwrite(value.data(), 1, value.size(), file);
+    std::fputs("\n", file);
+    std::rewind(file);
+    RecordReader in("standard input", fileno(file));
+    double v = 0;
+    if (length == longest) {
+      in.read(v);
+      EXPECT_EQ(v, 1.0);
+    } else {
+      EXPECT_EQ(error_of([&] { in.read(v); }),
+                "standard input, line 1: expected a value of at most 16777215 characters, found "
+                "\"0000000000000000000000000000000000000000...\"");
+    }
+    std::fclose(file);
+  }
+}
+
+// Through a pipe that stays open: a read returns once it has its values, without the rest of
+// its record; the next read discards that rest first, and the lines stay counted.
+TEST(RecordReader, AReadReturnsBeforeTheRestOfItsRecordArrives) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  RecordReader in("standard input", ends[0]);
+  const auto returns = [&](const std::function<void()>& read) {
+    auto done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+    ADD_FAILURE() << "the read waits for more input";
+    close(ends[1]);  // lets it end
+    ends[1] = -1;
+    return false;
+  };
+  const auto send = [&](std::string_view text) {
+    ASSERT_EQ(write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  };
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+  send("1 2 the rest of the record");
+  ASSERT_TRUE(returns([&] { in.read(a, b); }));
+  EXPECT_EQ(a * 10 + b, 12);
+  send(" and more\n3\nabcdefghi     4 and the rest");
+  ASSERT_TRUE(returns([&] { in.read(c); }));
+  EXPECT_EQ(c, 3);
+  EXPECT_EQ(in.item_line(0), 2);
+  const Format header("(9x,I6)");
+  std::int32_t* items[] = {&d};
+  ASSERT_TRUE(returns([&] { in.read(header, items); }));
+  EXPECT_EQ(d, 4);
+  send(" of it\n5 x");
+  close(ends[1]);
+  in.read(a);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(in.item_line(0), 4);
+  EXPECT_FALSE(in.ended_inside_value());
+  EXPECT_EQ(error_of([&] { in.read(); }),
+            "standard input, line 4: expected a record, found end of input");
+  close(ends[0]);
+}
+
+TEST(RecordReader, KnowsWhenAValueIsEndedByTheEndOfTheInput) {
+  const Format header("(9x,I6)");
+  struct Case {
+    const char* text;
+    bool formatted;
+    bool cut;
+  } cases[] = {
+      {"1 2", false, true},
+      {"1 2\n", false, false},
+      {"1 2 ", false, false},
+      {"1 2,", false, false},
+      {"1 2 3", false, false},
+      {"1\n\n2", false, true},
+      {"# n   :    40", true, true},
+      {"# n   :    40\n", true, false},
+      {"# n   :    40 ", true, false},
+      {"# n   :    400 rest", true, false},
+      {"# n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    RecordReader in("standard input", c.text);
+    std::int32_t a = 0, b = 0;
+    std::int32_t* items[] = {&a};
+    if (c.formatted) {
+      in.read(header, items);
+    } else {
+      in.read(a, b);
+    }
+    EXPECT_EQ(in.ended_inside_value(), c.cut);
+  }
 }
 
 TEST(FormattedRead, FieldsByColumns) {

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -10,6 +8,8 @@
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
+
+#include "descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -221,9 +221,8 @@ void RecordWriter::flush() {
   std::size_t left = used_;
   used_ = 0;
   while (left > 0) {
-    const ssize_t written = ::write(fd_, p, left);
+    const ssize_t written = write_some(fd_, p, left);
     if (written < 0) {
-      if (errno == EINTR) continue;
       broken_pipe_ = errno == EPIPE;
       failure_ = name_ + ": cannot write: " + std::strerror(errno);
       throw OutputError(failure_, broken_pipe_);

@@ -4,9 +4,14 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
+
+#include "descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -17,7 +22,7 @@ namespace {
 void hold_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
-    const int held = ::open("/dev/null", O_RDONLY);
+    const int held = open_path("/dev/null", O_RDONLY);
     if (held >= 0 && held != fd) {
       ::dup2(held, fd);
       ::close(held);
@@ -25,26 +30,58 @@ void hold_standard_descriptors() {
   }
 }
 
-void write_all(int fd, std::string_view text) {
+// Writes all of `text`; false, with errno set, when a write fails.
+bool write_all(int fd, std::string_view text) {
   while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    const ssize_t written = write_some(fd, text.data(), text.size());
+    if (written < 0) return false;
     text.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
+}
+
+// The text of --help or --version on standard output; a failure to write it is a failure.
+int write_text(std::string_view program, std::string_view text) {
+  if (write_all(1, text)) return ExitSuccess;
+  if (errno == EPIPE) return ExitFailure;
+  write_all(
+      2, std::string(program) + ": standard output: cannot write: " + std::strerror(errno) + "\n");
+  return ExitFailure;
 }
 
 }  // namespace
 
 RecordReader Session::open_parameters() const {
   const std::string name = parameter_path.string();
-  if (parameter_text) return RecordReader(name, *parameter_text);
-  // Opened without a status: an absent file is created empty and kept.
-  int fd = ::open(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT)
-    fd = ::open(parameter_path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+  // At the normal stop the run notes a parameter file that ends inside a value.
+  const auto note_cut = [this](const RecordReader& reader) {
+    if (reader.ended_inside_value()) inputs_ending_inside_a_value.push_back(reader.name());
+  };
+  if (parameter_text) {
+    RecordReader reader(name, *parameter_text);
+    reader.on_close(note_cut);
+    return reader;
+  }
+  // Opened without a status: an absent file is created empty and kept. It is created only as a
+  // new file of its own, never through a symbolic link: a dangling link in a directory that
+  // others can write would have the run create a file wherever it points. An existing file
+  // reached through a link is read, as users link it on purpose.
+  int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   0666);
+    // The name exists after all: a file created meanwhile is read, a dangling link is refused.
+    if (fd < 0 && errno == EEXIST) {
+      fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 && errno == ENOENT) {
+        throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
+      }
+    }
+  }
   if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
-  return RecordReader(name, fd, {}, /*owns_fd=*/true);
+  RecordReader reader(name, fd, {}, /*owns_fd=*/true);
+  reader.on_close(note_cut);
+  return reader;
 }
 
 Outcome run(std::string_view program, Session& session, Body body) {
@@ -63,8 +100,17 @@ Outcome run(std::string_view program, Session& session, Body body) {
   try {
     body(session);
     session.output.flush();
-    if (const unsigned flags = fp::raised_flags(); flags != 0) {
-      outcome.diagnostics =
+    const unsigned flags = fp::raised_flags();
+    // A value ended by the end of its input, not by a blank, comma or line end, was taken as it
+    // stands; the input may have been cut inside it.
+    std::vector<std::string> cut = session.inputs_ending_inside_a_value;
+    if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
+    for (const std::string& name : cut) {
+      outcome.diagnostics += prefix + "note: " + name +
+                             " ends inside a value with no line end; it may have been cut\n";
+    }
+    if (flags != 0) {
+      outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
   } catch (const InputError& e) {
@@ -82,13 +128,97 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
-int run_process(std::string_view program, Body body) {
+CommandLine parse_command_line(std::span<const char* const> arguments) {
+  CommandLine line;
+  bool options_end = false, operand_seen = false;
+  // What is asked instead of a run, the input named so far forgotten.
+  const auto instead = [&line](CommandLine::Action action, std::string problem = {}) {
+    line.action = action;
+    line.input.reset();
+    line.problem = std::move(problem);
+    return line;
+  };
+  for (const char* argument : arguments) {
+    const std::string_view text = argument;
+    if (!options_end && text.size() > 1 && text[0] == '-') {
+      if (text == "--") {
+        options_end = true;
+      } else if (text == "--help") {
+        return instead(CommandLine::Action::help);
+      } else if (text == "--version") {
+        return instead(CommandLine::Action::version);
+      } else {
+        return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
+      }
+    } else if (operand_seen) {
+      return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
+    } else {
+      operand_seen = true;
+      if (text != "-") line.input = std::string(text);
+    }
+  }
+  return line;
+}
+
+std::string help_text(const Usage& usage) {
+  const std::string program(usage.program);
+  return "Usage: " + program + " [OPTION]... [FILE]\n" + std::string(usage.purpose) + "\n\n" +
+         std::string(usage.details) +
+         "\n"
+         "FILE is read in place of standard input; with no FILE, or when FILE is -,\n"
+         "standard input is read. -- ends the options, so that a FILE may begin with -.\n"
+         "\n"
+         "      --help     display this help and exit\n"
+         "      --version  output version information and exit\n"
+         "\n"
+         "Exit status: 0 when the report is complete; 1 when the input cannot be read or\n"
+         "the report cannot be written, with one line on standard error; 2 for a command\n"
+         "line the program does not take.\n"
+         "\n"
+         "Manual page: " +
+         program + "(1), shown by \"man " + program + "\".\n";
+}
+
+std::string version_text(std::string_view program) {
+  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n";
+}
+
+int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {
   hold_standard_descriptors();
+  const std::string program(usage.program);
+  const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
+                                               static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
+  const CommandLine line = parse_command_line(arguments);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      return write_text(program, help_text(usage));
+    case CommandLine::Action::version:
+      return write_text(program, version_text(program));
+    case CommandLine::Action::usage_error:
+      write_all(2, program + ": " + line.problem + "; try \"" + program + " --help\"\n");
+      return ExitUsage;
+    case CommandLine::Action::run:
+      break;
+  }
+
+  int input_fd = 0;
+  std::string input_name = "standard input";
+  if (line.input) {
+    input_name = *line.input;
+    input_fd = open_path(line.input->c_str(), O_RDONLY | O_CLOEXEC);
+    if (input_fd < 0) {
+      write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");
+      return ExitFailure;
+    }
+  }
   RecordWriter output("standard output", 1);
   // Whoever reads the output sees every complete line before this program waits for input.
-  RecordReader input("standard input", 0, [&output] {
-    if (output.pending()) output.flush();
-  });
+  RecordReader input(
+      input_name, input_fd,
+      [&output] {
+        if (output.pending()) output.flush();
+      },
+      /*owns_fd=*/input_fd != 0);
   Session session{input, output};
   const Outcome outcome = run(program, session, body);
   write_all(2, outcome.diagnostics);

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/shell.h>
@@ -10,6 +13,13 @@ namespace hydrokit::io {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Reads a count from parameter.txt and writes it.
+void write_parameter(Session& s) {
+  std::int32_t years = 0;
+  s.open_parameters().read(years);
+  s.output.write(Format("(I2)"), years);
+}
 
 struct InMemoryRun {
   explicit InMemoryRun(std::string_view input) : in("standard input", input), out(written) {}
@@ -127,15 +137,82 @@ TEST_F(ParameterFile, ReadAndKept) {
   EXPECT_EQ(fs::file_size(dir / "parameter.txt"), 6u);
 }
 
+TEST_F(ParameterFile, CreatedOnlyAsANewFileNeverThroughALink) {
+  // A dangling link, as anyone may leave in a directory that others can write: nothing is
+  // created where it points, and the run fails naming the file.
+  fs::create_directory(dir / "elsewhere");
+  fs::create_symlink(dir / "elsewhere" / "target", dir / "parameter.txt");
+  InMemoryRun run("");
+  run.session.parameter_path = dir / "parameter.txt";
+  const Outcome outcome = run([](Session& s) { s.open_parameters(); });
+  EXPECT_EQ(outcome.status, ExitFailure);
+  EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
+                                     ": cannot open: a symbolic link to a file that does not "
+                                     "exist\n");
+  EXPECT_FALSE(fs::exists(dir / "elsewhere" / "target"));
+  EXPECT_TRUE(fs::is_symlink(dir / "parameter.txt"));
+}
+
+TEST_F(ParameterFile, AnExistingFileIsReadThroughALinkAndKept) {
+  std::ofstream(dir / "shared.txt") << "7\n";
+  fs::create_symlink(dir / "shared.txt", dir / "parameter.txt");
+  InMemoryRun run("");
+  run.session.parameter_path = dir / "parameter.txt";
+  EXPECT_EQ(run(write_parameter).status, ExitSuccess);
+  EXPECT_EQ(run.written, " 7\n");
+  EXPECT_EQ(fs::file_size(dir / "shared.txt"), 2u);
+}
+
+TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
+  const std::string cut = " ends inside a value with no line end; it may have been cut\n";
+  struct Case {
+    const char* input;
+    const char* parameters;
+    std::string diagnostics;
+  } cases[] = {
+      {"1 2\n", "3\n", ""},
+      {"1 2 ", "3 ", ""},
+      {"1 2 3", "3\n", ""},  // the 3 is never read
+      {"1 2", "3\n", "prog: note: standard input" + cut},
+      {"1\n2", "3\n", "prog: note: standard input" + cut},
+      {"1 2\n", "3", "prog: note: parameter.txt" + cut},
+      {"1 2", "3", "prog: note: standard input" + cut + "prog: note: parameter.txt" + cut},
+      {"1 0", "3\n",
+       "prog: note: standard input" + cut +
+           "prog: note: floating-point flags raised: division by zero\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    InMemoryRun run(c.input);
+    run.session.parameter_path = "parameter.txt";
+    run.session.parameter_text = c.parameters;
+    const Outcome outcome = run([](Session& s) {
+      std::int32_t a = 0, b = 0, p = 0;
+      s.open_parameters().read(p);
+      s.input.read(a, b);
+      volatile double one = 1.0, divisor = b;
+      volatile double quotient = one / divisor;  // divides by zero for a b of 0
+      (void)quotient;
+      s.output.write(Format("(3I2)"), a, b, p);
+    });
+    EXPECT_EQ(outcome.status, ExitSuccess);
+    EXPECT_EQ(outcome.diagnostics, c.diagnostics);
+    EXPECT_EQ(run.written.substr(0, 3), " 1 ");
+  }
+  // A failure says what failed, and nothing else.
+  InMemoryRun failed("1");
+  const Outcome outcome = failed([](Session& s) {
+    std::int32_t a = 0, b = 0;
+    s.input.read(a, b);
+  });
+  EXPECT_EQ(outcome.diagnostics,
+            "prog: standard input, line 1: expected an integer, found end of input\n");
+}
+
 TEST(ParameterText, ReadInPlaceOfTheFile) {
   InMemoryRun run("");
   run.session.parameter_text = "7\n";
-  EXPECT_EQ(run([](Session& s) {
-              std::int32_t years = 0;
-              s.open_parameters().read(years);
-              s.output.write(Format("(I2)"), years);
-            }).status,
-            ExitSuccess);
+  EXPECT_EQ(run(write_parameter).status, ExitSuccess);
   EXPECT_EQ(run.written, " 7\n");
 }
 
@@ -146,6 +223,61 @@ TEST_F(ParameterFile, UncreatableIsAnInputFailure) {
   EXPECT_EQ(outcome.status, ExitFailure);
   EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
                                      ": cannot open: No such file or directory\n");
+}
+
+TEST(CommandLine, OptionsOperandAndUsageErrors) {
+  using Action = CommandLine::Action;
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::optional<std::string> input;
+    const char* problem;
+  } cases[] = {
+      {{}, Action::run, std::nullopt, ""},
+      {{"station.txt"}, Action::run, "station.txt", ""},
+      {{"-"}, Action::run, std::nullopt, ""},
+      {{"--", "-x"}, Action::run, "-x", ""},
+      {{"--", "--help"}, Action::run, "--help", ""},
+      {{"--", "-"}, Action::run, std::nullopt, ""},
+      {{"--help"}, Action::help, std::nullopt, ""},
+      {{"station.txt", "--version"}, Action::version, std::nullopt, ""},
+      {{"--help", "-x"}, Action::help, std::nullopt, ""},
+      {{"-x", "--help"}, Action::usage_error, std::nullopt, "unknown option \"-x\""},
+      {{"--hel"}, Action::usage_error, std::nullopt, "unknown option \"--hel\""},
+      {{"-h"}, Action::usage_error, std::nullopt, "unknown option \"-h\""},
+      {{"a", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
+      {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
+      {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
+      {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.input, c.input);
+    EXPECT_EQ(line.problem, c.problem);
+  }
+}
+
+TEST(CommandLine, HelpAndVersionTexts) {
+  const Usage usage{"prog", "What prog computes.", "What it reads and writes.\n"};
+  const std::string help = help_text(usage);
+  EXPECT_EQ(help.rfind("Usage: prog [OPTION]... [FILE]\nWhat prog computes.\n\n"
+                       "What it reads and writes.\n\n",
+                       0),
+            0u)
+      << help;
+  EXPECT_NE(help.find("\n      --help "), std::string::npos) << help;
+  EXPECT_NE(help.find("\n      --version "), std::string::npos) << help;
+  EXPECT_NE(help.find("\"man prog\""), std::string::npos) << help;
+  std::size_t begin = 0;
+  for (std::size_t end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    EXPECT_LE(end - begin, 80u) << help.substr(begin, end - begin);
+  }
+  EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
+  EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -124,6 +125,60 @@ TEST(Movavg, EqualResidualsHaveTheirValueAsMean) {
     const std::string difference = lines[k].substr(28, 11);
     EXPECT_TRUE(difference == "      0.000" || difference == "     -0.000") << lines[k];
   }
+}
+
+TEST(Movavg, FlagNotesAsTheManualSays) {
+  const std::string header =
+      "# Y = a + b * X\n# a   :  0.90000000E+00\n# b   :  0.00000000E+00\n"
+      "# da  :  0.00000000E+00\n# db  :  0.00000000E+00\n# r^2 :  0.10000000E+01\n"
+      "# n   :     400\n# n1  :       1\n# n2  :     400\n";
+  const struct {
+    const char* what;
+    int record;
+    const char* residual;
+    int second_record;  // 0: none
+    const char* second;
+    const char* err;
+  } cases[] = {
+      {"a NaN residual", 10, "NaN", 0, "", ""},
+      {"a NaN residual in the last window", 400, "NaN", 0, "", ""},
+      {"an infinite residual in a full window", 400, "Infinity", 0, "", "invalid"},
+      {"an infinite residual before the first", 10, "Infinity", 0, "", ""},
+      {"infinities of both signs in one window", 5, "Infinity", 6, "-Infinity", "invalid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string report = header;
+    char line[64];
+    for (int i = 1; i <= 400; ++i) {
+      const char* residual = i == c.record ? c.residual : i == c.second_record ? c.second : "0.100";
+      std::snprintf(line, sizeof line, "%6d%11s%11s%11s\n", i, "1.000", "0.900", residual);
+      report += line;
+    }
+    const auto run = run_program(program_path("movavg"), report, "1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(
+        run.err,
+        *c.err ? "movavg: note: floating-point flags raised: " + std::string(c.err) + "\n" : "");
+  }
+}
+
+TEST(Movavg, HydrokitThreadsChangesNothingButTheThreads) {
+  // 20-year means over 50000 records, 311 M additions: work for several threads.
+  const auto fitted = run_program(program_path("linfit"), daily_series(50000), "0\n");
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  const auto reference = run_program(program_path("movavg"), fitted.out, "20\n");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  // A malformed value is ignored without a word, as environment variables usually are.
+  for (const char* setting : {"1", "3", "64", "0", "many", ""}) {
+    SCOPED_TRACE(setting);
+    ASSERT_EQ(setenv("HYDROKIT_THREADS", setting, 1), 0);
+    const auto run = run_program(program_path("movavg"), fitted.out, "20\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, reference.err);
+    EXPECT_TRUE(run.out == reference.out) << "a report that differs";
+  }
+  unsetenv("HYDROKIT_THREADS");
 }
 
 TEST(Movavg, WindowOfWholeYearsWithin32Bits) {

@@ -1,6 +1,8 @@
 #include "movavg/movavg_program.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,6 +28,36 @@ std::int32_t read_header_value(io::RecordReader& input) {
   return value;
 }
 
+// A listing field that linfit could not write in its columns, a value too wide, is asterisks.
+// A field that fills its columns, asterisks or digits, runs into the one before it, so the text
+// that the free-form read cannot take is the end of the failing item's field followed by whole
+// fields. Cut into those fields, it shows which one overflowed: the failure then names it,
+// instead of the text that is not a number. Any other failure stays as it is.
+[[noreturn]] void explain_listing_failure(const io::RecordReader& input, const io::InputError& e) {
+  static constexpr struct {
+    const char* name;
+    std::size_t width;  // of the field in the listing, "(I6,3F11.3)"
+  } fields[] = {{"abscissa", 6}, {"observed value", 11}, {"fitted value", 11}, {"residual", 11}};
+  constexpr std::size_t count = std::size(fields);
+  const std::string_view found = e.found();
+  std::size_t field = e.item();
+  if (field >= count || found.find('*') == std::string_view::npos) throw e;
+  // The whole fields after the first piece, which is at most the item's own field.
+  std::size_t whole = 0;
+  while (found.size() > fields[field].width + whole * fields[1].width) ++whole;
+  if (whole * fields[1].width >= found.size()) throw e;  // no piece is left for the item itself
+  std::size_t begin = 0, end = found.size() - whole * fields[1].width;
+  while (found.substr(begin, end - begin).find_first_not_of('*') != std::string_view::npos ||
+         end - begin < fields[field].width) {
+    if (end == found.size() || ++field == count) throw e;
+    begin = end;
+    end += fields[field].width;
+  }
+  input.reject(e.item(), std::string("the ") + fields[field].name + " is " +
+                             io::quote(found.substr(begin, end - begin)) +
+                             ": the linfit listing overflowed its column");
+}
+
 }  // namespace
 
 void program(io::Session& session) {
@@ -41,7 +73,11 @@ void program(io::Session& session) {
   for (std::int64_t i = n1; i <= n2; ++i) {
     std::int32_t abscissa = 0;
     double observed = 0, fitted = 0, residual = 0;
-    input.read(abscissa, observed, fitted, residual);
+    try {
+      input.read(abscissa, observed, fitted, residual);
+    } catch (const io::InputError& e) {
+      explain_listing_failure(input, e);
+    }
     residuals.push_back(residual);
   }
 
@@ -58,7 +94,10 @@ void program(io::Session& session) {
   const std::size_t window = static_cast<std::size_t>(records_a_year * years);
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
-  running_mean(residuals, window, means);
+  // HYDROKIT_THREADS limits the threads, for batch systems whose slots the affinity mask does
+  // not show (a CPU quota, say); 1 keeps the run on one thread.
+  const unsigned limit = thread_limit(std::getenv("HYDROKIT_THREADS"));
+  running_mean(residuals, window, means, useful_threads(means.size(), window, limit));
 
   // Record k of the listing (from 0) has a full window from k = window - 1 on.
   static const io::Format line("(I6,3F11.3)");

@@ -1,5 +1,10 @@
+#include <sched.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -15,8 +20,10 @@ namespace {
 constexpr std::size_t tile_windows = 512;
 constexpr std::size_t chunk_terms = 2048;
 
-// Below this many additions a second thread costs more than it saves.
-constexpr std::size_t additions_per_thread = std::size_t{1} << 20;
+// Each thread gets at least this many additions, some 6 ms of one core's work (10 G additions
+// a second): a listing of 100000 records with a window of one year, 36 M additions, stays on
+// one thread, where more threads took longer than one.
+constexpr std::size_t additions_per_thread = std::size_t{1} << 26;
 
 // Adds `terms` terms to the sums of `width * vectors` consecutive windows, the first of which
 // begins at x: lane l adds x[l], x[l + 1], ... in turn, exactly as its own running sum would.
@@ -94,14 +101,43 @@ Kernel pick_kernel() {
   return {16, sum_groups_generic};
 }
 
-unsigned thread_count(unsigned requested, std::size_t groups, std::size_t additions) {
-  std::size_t threads = requested != 0 ? requested : std::thread::hardware_concurrency();
-  threads = std::min({std::max<std::size_t>(threads, 1), groups,
-                      std::max<std::size_t>(additions / additions_per_thread, 1)});
-  return static_cast<unsigned>(threads);
+// The CPUs that the calling thread may run on: its affinity mask, which taskset, cgroup cpusets
+// and batch slots narrow, not the machine's cores.
+unsigned affinity_cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  // A machine with more CPUs than a cpu_set_t holds: masks of growing size.
+  for (int cpus = 2 * CPU_SETSIZE; errno == EINVAL && cpus <= (1 << 20); cpus *= 2) {
+    cpu_set_t* const mask = CPU_ALLOC(cpus);
+    if (mask == nullptr) break;
+    const std::size_t size = CPU_ALLOC_SIZE(cpus);
+    const int count = sched_getaffinity(0, size, mask) == 0 ? CPU_COUNT_S(size, mask) : 0;
+    CPU_FREE(mask);
+    if (count > 0) return static_cast<unsigned>(count);
+  }
+  return std::thread::hardware_concurrency();
 }
 
 }  // namespace
+
+unsigned useful_threads(std::size_t windows, std::size_t window, unsigned limit) {
+  const std::size_t additions = windows * window;  // below 2^31 * 2^31: no wrap
+  std::size_t threads = std::max<std::size_t>(additions / additions_per_thread, 1);
+  threads = std::min<std::size_t>(threads, std::max(affinity_cpus(), 1u));
+  if (limit != 0) threads = std::min<std::size_t>(threads, limit);
+  return static_cast<unsigned>(threads);
+}
+
+unsigned thread_limit(const char* setting) {
+  if (setting == nullptr) return 0;
+  const std::string_view text(setting);
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool digits_only = !text.empty() && text.front() >= '0' && text.front() <= '9';
+  if (!digits_only || error != std::errc() || end != text.data() + text.size()) return 0;
+  return value;
+}
 
 void running_mean_reference(std::span<const double> x, std::size_t window, std::span<double> z) {
   const double divisor = static_cast<double>(window);
@@ -121,7 +157,8 @@ void running_mean(std::span<const double> x, std::size_t window, std::span<doubl
     return;
   }
   const std::size_t groups = windows / kernel.lanes;
-  const unsigned count = thread_count(threads, groups, windows * window);
+  if (threads == 0) threads = useful_threads(windows, window);
+  const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, groups));
 
   // Thread k takes groups [k * groups / count, (k + 1) * groups / count); the calling thread
   // takes the first share. Each writes only its own means, so the result does not depend on

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
@@ -87,6 +89,54 @@ TEST(RunningMean, FlagsRaisedOnAnyThreadReachTheCaller) {
         << k;
   }
   fp::clear_flags();
+}
+
+// Additions enough for every thread that any machine here has CPUs for.
+constexpr std::size_t ample_windows = std::size_t{1} << 30, ample_window = std::size_t{1} << 20;
+
+TEST(UsefulThreads, FollowTheWorkTheAffinityMaskAndTheLimit) {
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  const auto cpus = static_cast<unsigned>(CPU_COUNT(&mask));
+  // A listing of 100000 records with a one-year window: some milliseconds on one core.
+  EXPECT_EQ(useful_threads(100000 - 365 + 1, 365), 1u);
+  EXPECT_EQ(useful_threads(0, 365), 1u);
+  EXPECT_EQ(useful_threads(ample_windows, ample_window), cpus);
+  EXPECT_EQ(useful_threads(100000 - 3650 + 1, 3650), std::min(cpus, 5u));  // 352 M additions
+  EXPECT_EQ(useful_threads(ample_windows, ample_window, 1), 1u);
+  EXPECT_EQ(useful_threads(ample_windows, ample_window, 2), std::min(cpus, 2u));
+  EXPECT_EQ(useful_threads(ample_windows, ample_window, 100000), cpus);
+}
+
+TEST(UsefulThreads, NoMoreThanTheCpusOfAThreadPinnedToOne) {
+  // As under taskset -c N or a batch slot of one CPU; on a thread of its own, so that this
+  // test's thread keeps its mask.
+  unsigned pinned = 0;
+  std::thread([&] {
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
+    int first = 0;
+    while (!CPU_ISSET(first, &mask)) ++first;
+    CPU_ZERO(&mask);
+    CPU_SET(first, &mask);
+    if (sched_setaffinity(0, sizeof mask, &mask) != 0) return;
+    pinned = useful_threads(ample_windows, ample_window);
+  }).join();
+  EXPECT_EQ(pinned, 1u);
+}
+
+TEST(ThreadLimit, APositiveDecimalIntegerOrNoLimit) {
+  const struct {
+    const char* setting;
+    unsigned limit;
+  } cases[] = {
+      {nullptr, 0}, {"1", 1},  {"8", 8},   {"0012", 12}, {"4294967295", 4294967295u},
+      {"", 0},      {"0", 0},  {"-2", 0},  {"+2", 0},    {" 2", 0},
+      {"2 ", 0},    {"2x", 0}, {"two", 0}, {"1.5", 0},   {"4294967296", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(thread_limit(c.setting), c.limit) << (c.setting ? c.setting : "unset");
+  }
 }
 
 }  // namespace

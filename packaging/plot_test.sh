@@ -4,8 +4,12 @@
 set -euo pipefail
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-messages=$(bash "$HYDROKIT_SOURCE/packaging/plot.sh" "$work/trend.png" 2>&1)
-[ -z "$messages" ] || { printf 'gnuplot said:\n%s\n' "$messages" >&2; exit 1; }
+status=0
+messages=$(bash "$HYDROKIT_SOURCE/packaging/plot.sh" "$work/trend.png" 2>&1) || status=$?
+if [ $status -ne 0 ] || [ -n "$messages" ]; then
+  printf 'plot.sh: exit status %s, and said:\n%s\n' "$status" "$messages" >&2
+  exit 1
+fi
 png_size() {  # the signature, then width and height from the IHDR chunk
   [ "$(od -An -tx1 -N8 "$1" | tr -d ' \n')" = 89504e470d0a1a0a ] || { echo "$1: not a PNG" >&2; return 1; }
   od -An -tu1 -j16 -N8 "$1" | awk '{ print $1*2^24 + $2*2^16 + $3*2^8 + $4 "x" $5*2^24 + $6*2^16 + $7*2^8 + $8 }'

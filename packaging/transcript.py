@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Runs the shell sessions that a document shows and compares what they print with the text.
 
-    transcript.py [--update] --bin DIR --docdir DIR DOCUMENT
+    transcript.py [--update] --bin DIR --docdir DIR [--copy PATH]... DOCUMENT
 
 A session is a sequence of commands, each written after "$ " (a line that ends in a backslash
 continues on the next one, and a here-document, `<<EOF` or `<<'EOF'`, takes the lines up to its
@@ -15,8 +15,9 @@ in the next. The commands run as written: they must find the examples wherever t
 installed (PREFIX/share/doc/hydrokit/examples, found from the programs on PATH), so a command
 that names the Debian package's /usr/share/doc/hydrokit fails. --docdir is the documentation
 directory of the tree under test; where it appears in what the commands print, the text shows
-/usr/share/doc/hydrokit. Every command must exit with status 0 and print exactly what the
-document shows.
+/usr/share/doc/hydrokit. Each --copy PATH (a file or a folder) is copied into the working
+directory first, for a document whose commands name files of the source tree (README:
+examples/...). Every command must exit with status 0 and print exactly what the document shows.
 --update writes what the commands printed into the document instead, for authors, on the stage
 tree that the test packaging.install leaves in the build:
     stage=build/default/packaging/stage/usr
@@ -123,13 +124,19 @@ def roff_escape(line):
     return r"\&" + line if line.startswith((".", "'")) else line
 
 
-def run_steps(steps, bin_dir, docdir):
+def run_steps(steps, bin_dir, docdir, copies=()):
     work = tempfile.mkdtemp(prefix="hydrokit-transcript-")
     try:
         outputs = os.path.join(work, ".transcript")
         os.mkdir(outputs)
         home = os.path.join(work, "home")
         os.mkdir(home)
+        for path in copies:
+            target = os.path.join(home, os.path.basename(os.path.normpath(path)))
+            if os.path.isdir(path):
+                shutil.copytree(path, target)
+            else:
+                shutil.copy(path, target)
         tmp = os.path.join(work, "tmp")  # what the commands make with mktemp goes with the rest
         os.mkdir(tmp)
         script = ["cd \"$HOME\""]
@@ -157,6 +164,7 @@ def main():
     parser.add_argument("--bin", required=True)
     parser.add_argument("--docdir", required=True)
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--copy", action="append", default=[])
     parser.add_argument("document")
     args = parser.parse_args()
 
@@ -167,7 +175,7 @@ def main():
     steps = parse_steps(lines, blocks, roff_unescape if roff else (lambda l: l))
     if not steps:
         raise SystemExit(f"{args.document}: no commands to check")
-    results = run_steps(steps, args.bin, os.path.abspath(args.docdir))
+    results = run_steps(steps, args.bin, os.path.abspath(args.docdir), args.copy)
 
     if args.update:
         escape = roff_escape if roff else (lambda l: l)

@@ -2,6 +2,7 @@
 //
 // A case file holds free text, then sections that each begin with a line "--- NAME [OPTIONS]"
 // naming one of these (any other line, "--- Average ---" say, is text of the section):
+//   args                   the command line after the program's name, one argument a line
 //   stdin, parameter.txt   what the program is given (no parameter.txt section: no such file)
 //   stdout, stderr         what it must write, byte for byte (an absent section: nothing)
 //   status                 its exit status (absent: 0)
@@ -30,8 +31,8 @@ Section* section_header(const std::string& line, std::map<std::string, Section>&
   std::istringstream header(line.substr(4));
   std::string name, option;
   header >> name;
-  if (name != "stdin" && name != "parameter.txt" && name != "stdout" && name != "stderr" &&
-      name != "status") {
+  if (name != "args" && name != "stdin" && name != "parameter.txt" && name != "stdout" &&
+      name != "stderr" && name != "status") {
     return nullptr;
   }
   Section section;
@@ -96,8 +97,11 @@ int main(int argc, char** argv) {
   const auto sections = parse_case(file);
   std::optional<std::string> parameter;
   if (sections.count("parameter.txt")) parameter = text_of(sections, "parameter.txt");
-  const auto result =
-      hydrokit::testing::run_program(argv[1], text_of(sections, "stdin"), parameter);
+  hydrokit::testing::RunOptions options;
+  options.parameter = parameter;
+  std::istringstream args(text_of(sections, "args"));
+  for (std::string argument; std::getline(args, argument);) options.arguments.push_back(argument);
+  const auto result = hydrokit::testing::run_program(argv[1], text_of(sections, "stdin"), options);
 
   const std::string status_text = text_of(sections, "status");
   const int status = status_text.empty() ? 0 : std::stoi(status_text);

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace hydrokit::testing {
 namespace {
@@ -28,14 +31,16 @@ void put_file(const fs::path& path, std::string_view text) {
 
 // In the child: sets up its descriptors and directory and runs the program; never returns.
 [[noreturn]] void start(const std::string& program, const fs::path& root, const fs::path& work,
-                        const RunOptions& options, int pipe_writer) {
+                        const RunOptions& options, int pipe_reader, int pipe_writer,
+                        char* const* argv) {
   const auto ok = [](bool done) {
     if (!done) _exit(126);
   };
   ::signal(SIGPIPE, options.sigpipe_ignored ? SIG_IGN : SIG_DFL);
   // Everything is opened first and put in place after, so that no file lands on a standard
   // descriptor that is to be closed.
-  const int in = open((root / "stdin").c_str(), O_RDONLY | O_CLOEXEC);
+  const int in = options.input == Input::file ? open((root / "stdin").c_str(), O_RDONLY | O_CLOEXEC)
+                                              : pipe_reader;
   int out = pipe_writer;
   if (options.output == Output::file) {
     out = open((root / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -50,9 +55,73 @@ void put_file(const fs::path& path, std::string_view text) {
   if (options.output == Output::closed) close(1);
   ok(chdir(work.c_str()) == 0);
   if (options.directory_removed) ok(rmdir(work.c_str()) == 0);
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  if (options.address_space_bytes != 0) {
+    const rlimit limit{options.address_space_bytes, options.address_space_bytes};
+    ok(setrlimit(RLIMIT_AS, &limit) == 0);
+  }
+  execv(program.c_str(), argv);
   _exit(127);
 }
+
+void set_nonblocking(int fd) {
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot set O_NONBLOCK");
+  }
+}
+
+bool nonblocking(int fd) {
+  return (fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
+}
+
+// The pipes of a run that this process feeds or drains while the program runs. The program's
+// own ends are kept open here too, so that a write to its input never fails when it has gone,
+// and so that their mode can be looked at after the run.
+struct Pipes {
+  int input[2] = {-1, -1};   // the program reads [0]; this process writes [1]
+  int output[2] = {-1, -1};  // the program writes [1]; this process reads [0]
+  std::string_view text;     // the input still to send
+  Clock::time_point begin;
+  static constexpr auto pause = std::chrono::milliseconds(100);
+
+  // One round: sends what the input pipe takes and drains what the output pipe holds (each
+  // after the pause, when slow).
+  void step(const RunOptions& options, std::string& out) {
+    const bool paused = Clock::now() < begin + pause;
+    if (input[1] >= 0 && !(options.input == Input::pipe_slow_nonblocking && paused)) {
+      static const std::string zeros(1 << 16, '\0');
+      const std::string_view next = !text.empty()                          ? text
+                                    : options.input == Input::pipe_endless ? zeros
+                                                                           : std::string_view();
+      const std::size_t piece =
+          options.input == Input::pipe_slow_nonblocking ? std::size_t{4096} : next.size();
+      if (!next.empty()) {
+        const ssize_t sent = write(input[1], next.data(), std::min(piece, next.size()));
+        if (sent > 0 && !text.empty()) text.remove_prefix(static_cast<std::size_t>(sent));
+      } else if (options.input == Input::pipe_slow_nonblocking) {
+        close(input[1]);  // the end of the input
+        input[1] = -1;
+      }
+    }
+    if (output[0] >= 0 && !paused) drain(out, 4096);
+  }
+
+  void drain(std::string& out, std::size_t most) {
+    char buffer[4096];
+    for (std::size_t taken = 0; taken < most;) {
+      const ssize_t got = read(output[0], buffer, sizeof buffer);
+      if (got <= 0) break;
+      out.append(buffer, static_cast<std::size_t>(got));
+      taken += static_cast<std::size_t>(got);
+    }
+  }
+
+  void close_all() {
+    for (int* fd : {&input[0], &input[1], &output[0], &output[1]}) {
+      if (*fd >= 0) close(*fd);
+      *fd = -1;
+    }
+  }
+};
 
 // Reads from `fd` up to and including the first newline, or to its end, until `deadline`.
 std::string first_line(int fd, Clock::time_point deadline) {
@@ -77,18 +146,38 @@ RunResult run_program(const std::string& program, std::string_view input,
   const fs::path root = pattern;
   const fs::path work = root / "work";
   fs::create_directory(work);
-  put_file(root / "stdin", input);
+  put_file(root / "stdin", options.input_file ? std::string_view() : input);
+  if (options.input_file) put_file(work / *options.input_file, input);
   if (options.parameter) put_file(work / "parameter.txt", *options.parameter);
 
   int pipe_ends[2] = {-1, -1};
   const bool piped =
       options.output == Output::pipe_closed || options.output == Output::pipe_first_line;
   if (piped && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // Pipes fed and drained while the program runs; this process's own ends never block.
+  Pipes pipes;
+  pipes.text = options.input_file ? std::string_view() : input;
+  if (options.input != Input::file) {
+    if (pipe2(pipes.input, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    set_nonblocking(pipes.input[1]);
+    if (options.input == Input::pipe_slow_nonblocking) set_nonblocking(pipes.input[0]);
+  }
+  if (options.output == Output::pipe_slow_nonblocking) {
+    if (pipe2(pipes.output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    set_nonblocking(pipes.output[0]);
+    set_nonblocking(pipes.output[1]);
+    pipe_ends[1] = pipes.output[1];
+  }
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+
+  // The command line is made before the fork: the child only puts things in place and runs.
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) start(program, root, work, options, pipe_ends[1]);
+  if (child == 0) start(program, root, work, options, pipes.input[0], pipe_ends[1], argv.data());
 
   RunResult result;
   if (piped) {
@@ -96,6 +185,7 @@ RunResult run_program(const std::string& program, std::string_view input,
     if (options.output == Output::pipe_first_line) result.out = first_line(pipe_ends[0], deadline);
     close(pipe_ends[0]);  // the reader goes
   }
+  pipes.begin = Clock::now();
   int wstatus = 0;
   for (;;) {
     const pid_t done = waitpid(child, &wstatus, WNOHANG);
@@ -105,10 +195,19 @@ RunResult run_program(const std::string& program, std::string_view input,
       kill(child, SIGKILL);
       result.timed_out = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    pipes.step(options, result.out);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  if (pipes.output[0] >= 0) pipes.drain(result.out, std::string::npos);
+  if (options.input == Input::pipe_slow_nonblocking && !nonblocking(pipes.input[0])) {
+    result.nonblocking_kept = false;
+  }
+  if (pipes.output[1] >= 0 && !nonblocking(pipes.output[1])) result.nonblocking_kept = false;
+  pipes.close_all();
   if (options.output == Output::file) result.out = read_file(root / "stdout");
   result.err = read_file(root / "stderr");
+  if (fs::exists(work / "parameter.txt"))
+    result.parameter_after = read_file(work / "parameter.txt");
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   fs::remove_all(root);
   return result;

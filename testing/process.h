@@ -1,6 +1,7 @@
 // Runs a real program of the toolkit the way a user does, for end-to-end tests.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,6 +15,11 @@ struct RunResult {
   std::string err;         ///< standard error
   int status = 0;          ///< exit status, or 128 + the signal that ended the program
   bool timed_out = false;  ///< the program ran past its time and was killed
+  /// parameter.txt of the working directory after the run, when there is one.
+  std::optional<std::string> parameter_after;
+  /// With a non-blocking pipe for input or output: every such pipe was still in non-blocking
+  /// mode after the run (the program left the mode as it found it).
+  bool nonblocking_kept = true;
 };
 
 /// Where the program's standard output goes.
@@ -23,19 +29,42 @@ enum class Output {
   closed,           ///< no standard output at all
   pipe_closed,      ///< a pipe whose reader has already gone
   pipe_first_line,  ///< a pipe whose reader takes one line (into out) and goes, as `| head -1`
+  /// A pipe in non-blocking mode, as some job runners leave it, read (into out) only after a
+  /// pause and then a little at a time, as by a slow reader.
+  pipe_slow_nonblocking,
+};
+
+/// How standard input is given.
+enum class Input {
+  file,  ///< a file holding the input
+  /// A pipe in non-blocking mode whose writer starts after a pause and then sends a little at a
+  /// time, as input that arrives late; closed after the input.
+  pipe_slow_nonblocking,
+  pipe_kept_open,  ///< a pipe that takes the input and then stays open: no end of input comes
+  /// A pipe that takes the input and then NUL bytes without end, as `(...; cat /dev/zero)`:
+  /// the record that the input leaves open never ends.
+  pipe_endless,
 };
 
 /// How a program is run, beyond its input.
 struct RunOptions {
   /// parameter.txt of the working directory, when given (none otherwise).
   std::optional<std::string_view> parameter = std::nullopt;
+  std::vector<std::string> arguments = {};  ///< the command line after the program's name
+  /// When given, the input is put in this file of the working directory instead of on
+  /// standard input, which is then empty (the arguments name the file).
+  std::optional<std::string> input_file = std::nullopt;
   Output output = Output::file;
   bool input_closed = false;  ///< no standard input at all (the input text is then unused)
+  Input input = Input::file;
   /// A working directory that is gone by the time the program starts, so that parameter.txt can
   /// be neither opened nor created there (for root too, whom permission bits do not stop).
   bool directory_removed = false;
   bool sigpipe_ignored = false;  ///< the program starts with SIGPIPE ignored, as some shells do
   int timeout_seconds = 120;     ///< then the program is killed and timed_out set
+  /// When not 0, the program's address space is limited to this many bytes (RLIMIT_AS), as a
+  /// batch system limits a job's memory.
+  std::size_t address_space_bytes = 0;
 };
 
 /// Runs `program` with `input` on standard input, in a fresh working directory, as `options`

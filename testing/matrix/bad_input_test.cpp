@@ -12,6 +12,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "testing/process.h"
@@ -131,7 +132,7 @@ class BadInput : public ::testing::TestWithParam<Program> {
   std::string prefix() const { return std::string(program().name) + ": "; }
 
   RunResult run(const std::string& input, RunOptions options) const {
-    options.timeout_seconds = 60;
+    options.timeout_seconds = std::min(options.timeout_seconds, 60);
     return run_program(program_path(program().name), input, options);
   }
   RunResult run(const std::string& input) const {
@@ -347,6 +348,154 @@ TEST_P(BadInput, ReaderThatLeavesEndsTheRunQuietly) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, ignored ? 1 : 128 + SIGPIPE);
   }
+}
+
+TEST_P(BadInput, CommandLineNotTakenReadsWritesAndCreatesNothing) {
+  const std::string name = program().name;
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"-x"}, "unknown option \"-x\""},
+      {{"--verbose", "--help"}, "unknown option \"--verbose\""},
+      {{"-", "more.txt"}, "extra operand \"more.txt\""},
+      {{"--", "a.txt", "-b"}, "extra operand \"-b\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    RunOptions options;
+    options.arguments = c.arguments;
+    const RunResult r = run(example().input, options);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, prefix() + c.message + "; try \"" + name + " --help\"\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  }
+}
+
+TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
+  const std::string name = program().name;
+  RunOptions options;
+  options.arguments = {"--help"};
+  RunResult r = run("", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.rfind("Usage: " + name + " [OPTION]... [FILE]\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("man " + name), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  options.arguments = {"--version"};
+  r = run("", options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, name + " (hydrokit) " HYDROKIT_VERSION "\n");
+  EXPECT_EQ(r.err, "");
+  options.output = Output::full_device;
+  r = run("", options);
+  expect_orderly_failure(r, "standard output: cannot write: ");
+}
+
+TEST_P(BadInput, InputFileReadAsStandardInputAndNamedInMessages) {
+  RunOptions options;
+  options.parameter = example().parameter;
+  options.arguments = {"station.txt"};
+  options.input_file = "station.txt";
+  expect_valid_report(run(example().input, options));
+  // "-" is standard input, also after "--".
+  options.input_file.reset();
+  for (const auto& arguments : {std::vector<std::string>{"-"}, {"--", "-"}}) {
+    options.arguments = arguments;
+    expect_valid_report(run(example().input, options));
+  }
+  // A failure names the file as the command line does.
+  options.arguments = {"station.txt"};
+  options.input_file = "station.txt";
+  const RunResult empty = run("", options);
+  expect_orderly_failure(empty, "station.txt, line 1: ");
+  EXPECT_NE(empty.err.find("found end of input"), std::string::npos) << empty.err;
+}
+
+TEST_P(BadInput, InputFileThatCannotBeOpened) {
+  RunOptions options;
+  options.arguments = {"absent.txt"};
+  const RunResult r = run(example().input, options);
+  expect_orderly_failure(r, "absent.txt: cannot open: No such file or directory");
+  EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+}
+
+TEST_P(BadInput, NonBlockingPipesWithASlowWriterAndReader) {
+  // As under a job runner that leaves both descriptors in O_NONBLOCK mode: input that arrives
+  // late and an output that fills its pipe are waited for, and the mode is left as it was.
+  RunOptions options;
+  options.parameter = example().parameter;
+  options.input = Input::pipe_slow_nonblocking;
+  options.output = Output::pipe_slow_nonblocking;
+  RunResult r = run(example().input, options);
+  expect_valid_report(r);
+  EXPECT_TRUE(r.nonblocking_kept) << "a descriptor's mode was changed";
+  if (program().long_input == nullptr) return;
+  // A report of megabytes, many times what the pipe holds.
+  const std::string input = program().long_input(example().input);
+  RunOptions to_file;
+  to_file.parameter = example().parameter;
+  const RunResult expected = run(input, to_file);
+  ASSERT_EQ(expected.status, 0) << expected.err;
+  ASSERT_GT(expected.out.size(), std::size_t{1} << 20);
+  r = run(input, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, expected.err);
+  EXPECT_TRUE(r.out == expected.out) << r.out.size() << " bytes instead of " << expected.out.size();
+  EXPECT_TRUE(r.nonblocking_kept) << "a descriptor's mode was changed";
+}
+
+TEST_P(BadInput, AnswersWithoutWaitingForTheEndOfItsLastRecord) {
+  // Once it has every value it reads, a program answers and stops: it neither waits for the
+  // end of the input nor reads the rest of its last record, which may never end.
+  std::string endless = example().input;
+  ASSERT_EQ(endless.back(), '\n');
+  endless.back() = ' ';  // then NUL bytes without end
+  for (const auto& [what, input, text] :
+       {std::tuple{"input kept open", Input::pipe_kept_open, example().input},
+        std::tuple{"a last record without end", Input::pipe_endless, endless}}) {
+    SCOPED_TRACE(what);
+    RunOptions options;
+    options.parameter = example().parameter;
+    options.input = input;
+    options.timeout_seconds = 20;
+    expect_valid_report(run(text, options));
+  }
+}
+
+TEST_P(BadInput, InputCutInsideItsLastValue) {
+  // Cut inside a value, with no line end after it: a run that then fails says where the input
+  // ended; one that succeeds with the cut value says that its input ends inside a value,
+  // and one that never read that value is the valid run.
+  const std::string& input = example().input;
+  const std::vector<Token> tokens = tokens_of(input);
+  const std::string note = prefix() +
+                           "note: standard input ends inside a value with no line end; it may "
+                           "have been cut\n";
+  int noted = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const Token& t = tokens[k];
+    if (t.size < 2 || (k >= 20 && k + 20 < tokens.size())) continue;  // the first and the last
+    SCOPED_TRACE("cut inside value " + std::to_string(k) + ": " + input.substr(t.at, t.size));
+    const RunResult r = run(input.substr(0, t.at + t.size - 1));
+    ASSERT_FALSE(r.timed_out);
+    if (r.status != 0) {
+      // (penman has written the day whose last value was cut, as it stood.)
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err.rfind(prefix() + "standard input, line " + std::to_string(t.line) + ": ", 0),
+                0u)
+          << r.err;
+      EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
+    } else if (r.err.rfind(note, 0) == 0) {
+      ++noted;
+    } else {
+      expect_valid_report(r);
+    }
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_GT(noted, 0) << "no cut value was noted";
 }
 
 std::vector<Program> present_programs() {

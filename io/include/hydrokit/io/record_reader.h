@@ -21,10 +21,28 @@ namespace hydrokit::io {
 class InputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  /// A value that cannot be read: `found` is its text, `item` its place in its read (from 0).
+  InputError(const std::string& what, std::string_view found, std::size_t item)
+      : std::runtime_error(what), found_(found), item_(item) {}
+
+  /// The text that could not be read as its item; empty for the end of input or a failed open.
+  const std::string& found() const noexcept { return found_; }
+  /// The place in its read (from 0) of the item that could not be read, when found() is set.
+  std::size_t item() const noexcept { return item_; }
+
+ private:
+  std::string found_;
+  std::size_t item_ = 0;
 };
 
-/// Reads records from a file descriptor or from memory. Every read starts at a new record and
-/// leaves the input after the last record it used; the rest of that record is discarded.
+/// Text as a message shows it: in double quotes, on one line, with escapes for bytes that are
+/// not printable ASCII, cut short when long.
+std::string quote(std::string_view text);
+
+/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
+/// rest of the last record that the previous read used is discarded then, when the next read
+/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
+/// mode is waited for (and left in that mode).
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -44,7 +62,7 @@ class RecordReader {
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
   requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
-    item_lines_.clear();
+    start_read();
     (read_item(items), ...);
     end_read();
   }
@@ -67,13 +85,22 @@ class RecordReader {
   /// How this input is named in messages.
   const std::string& name() const { return name_; }
 
+  /// Whether a value read so far was ended by the end of the input itself, with no blank, comma
+  /// or record end after it: the input may have been cut inside that value.
+  bool ended_inside_value() const { return value_cut_; }
+
+  /// Calls `hook` with this reader when it is closed (destroyed), to look at it a last time.
+  void on_close(std::function<void(const RecordReader&)> hook);
+
  private:
   void read_item(std::int32_t& value);
   void read_item(double& value);
+  void start_read();
   void end_read();
+  void discard_rest_of_record();
   std::string_view next_token(std::string_view expected);
   void skip_separators(std::string_view expected);
-  bool token_ends_at(const char* stop) const;
+  bool take_scanned(const char* stop);
   bool fill(bool keep);
   [[noreturn]] void fail(std::int64_t line, std::string_view expected,
                          std::string_view found) const;
@@ -87,10 +114,13 @@ class RecordReader {
   std::size_t capacity_ = 0;
   const char* begin_ = nullptr;  // the buffered bytes not yet consumed
   const char* end_ = nullptr;
-  bool exhausted_ = false;  // no more bytes will come
-  std::int64_t line_ = 1;   // line of the byte at begin_
+  bool exhausted_ = false;        // no more bytes will come
+  std::int64_t line_ = 1;         // line of the byte at begin_
+  bool discard_pending_ = false;  // the rest of the record at begin_ is the last read's
+  bool value_cut_ = false;        // see ended_inside_value()
   std::vector<std::int64_t> item_lines_;
   std::string scratch_;  // the columns of a formatted read
+  std::function<void(const RecordReader&)> on_close_;
 };
 
 }  // namespace hydrokit::io

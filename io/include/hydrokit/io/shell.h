@@ -3,8 +3,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <hydrokit/io/record_reader.h>
 #include <hydrokit/io/record_writer.h>
@@ -24,10 +26,14 @@ struct Session {
   /// parameter_text set, reads that instead, named as the file.
   /// Throws InputError when it can be neither opened nor created.
   RecordReader open_parameters() const;
+
+  /// The names of the parameter inputs that were closed after a value ended by their end
+  /// (filled by the readers that open_parameters returns), for the note at the normal stop.
+  mutable std::vector<std::string> inputs_ending_inside_a_value = {};
 };
 
-/// How a run ended.
-enum ExitStatus : int { ExitSuccess = 0, ExitFailure = 1 };
+/// How a run ended: normally, on an input or output failure, or on a command line it does not take.
+enum ExitStatus : int { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
 
 struct Outcome {
   int status = ExitSuccess;
@@ -38,11 +44,45 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written; at a normal stop flushes the output and notes each floating-point flag raised.
+/// written; at a normal stop flushes the output, notes each input that ended inside a value it
+/// used (it may have been cut) and each floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
 
-/// The whole process of a program: runs `body` on standard input and output, with parameter.txt
-/// in the working directory and diagnostics on standard error. Returns the exit status.
-int run_process(std::string_view program, Body body);
+/// What a program says of itself under --help, besides what every program says.
+struct Usage {
+  std::string_view program;  ///< its name, "penman"
+  std::string_view purpose;  ///< one line: what it computes
+  /// What it reads, what it writes and which files it uses, in lines of at most 79 columns,
+  /// each ending in a newline.
+  std::string_view details;
+};
+
+/// What a command line asks for. Every program takes the same one: `--help`, `--version`, and
+/// at most one operand, the input file, read in place of standard input (`-`: standard input);
+/// `--` ends the options.
+struct CommandLine {
+  enum class Action { run, help, version, usage_error } action = Action::run;
+  std::optional<std::string> input;  ///< the input file, when one other than `-` is named
+  std::string problem;               ///< for a usage error: what is wrong, for the message
+};
+
+/// Reads the arguments that follow the program name. The first argument that is neither an
+/// option nor the one operand, or an option that no program takes, makes a usage error; --help
+/// and --version act where they stand, as the arguments are read in order.
+CommandLine parse_command_line(std::span<const char* const> arguments);
+
+/// The --help text: the synopsis line, `usage`'s purpose and details, the options, the exit
+/// statuses and where the manual page is.
+std::string help_text(const Usage& usage);
+
+/// The --version line: "PROGRAM (hydrokit) VERSION".
+std::string version_text(std::string_view program);
+
+/// The whole process of a program: reads its command line (`argc` and `argv` as main receives
+/// them), then runs `body` on the input file it names or standard input, standard output, with
+/// parameter.txt in the working directory and diagnostics on standard error. --help and
+/// --version write their text and return; a command line it does not take is one line on
+/// standard error and ExitUsage, with nothing read, written or created. Returns the exit status.
+int run_process(const Usage& usage, int argc, const char* const* argv, Body body);
 
 }  // namespace hydrokit::io

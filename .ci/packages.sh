@@ -1,0 +1,94 @@
+# What the scripts of this tree need from a Debian machine, in one list: examples/run.sh (build),
+# .ci/test (build, test), .ci/run (build, test, fuzz) and the packaging tests, which name the
+# package of a tool they miss. Source it, then call need_packages.
+
+# GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist. The test
+# group: GoogleTest and Google Benchmark; groff, Python with pandas, gnuplot, GNU parallel,
+# dpkg-dev, debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the
+# Debian packages (built, linted, installed) and the pkg-config files and Makefile of the
+# consumer; munge and Slurm for the
+# tutorial's job array on a cluster of one node; pybind11, Python's headers and numpy for the
+# Python module, pytest, xarray, dask, distributed, netCDF4, pip, setuptools and mypy for its
+# tests, dh-python for its Debian package (README: Python).
+hydrokit_packages='
+build cmake              cmake
+build ninja-build        ninja
+build g++                g++
+test  libgtest-dev       /usr/include/gtest/gtest.h
+test  libbenchmark-dev   /usr/include/benchmark/benchmark.h
+test  groff-base         groff
+test  python3            python3
+test  python3-pandas     /usr/lib/python3/dist-packages/pandas/__init__.py
+test  gnuplot-nox        gnuplot
+test  parallel           parallel
+test  dpkg-dev           dpkg-shlibdeps
+test  debhelper          dh
+test  lintian            lintian
+test  pkg-config         pkg-config
+test  make               make
+test  munge              munged
+test  slurmctld          slurmctld
+test  slurmd             slurmd
+test  slurm-client       sbatch
+test  pybind11-dev       /usr/include/pybind11/pybind11.h
+test  python3-dev        /usr/include/python3.*/Python.h
+test  python3-numpy      /usr/lib/python3/dist-packages/numpy/__init__.py
+test  python3-pytest     /usr/lib/python3/dist-packages/pytest/__init__.py
+test  python3-setuptools /usr/lib/python3/dist-packages/setuptools/__init__.py
+test  python3-pip        /usr/lib/python3/dist-packages/pip/__init__.py
+test  python3-pybind11   /usr/lib/python3/dist-packages/pybind11/__init__.py
+test  python3-xarray     /usr/lib/python3/dist-packages/xarray/__init__.py
+test  python3-dask       /usr/lib/python3/dist-packages/dask/__init__.py
+test  python3-distributed /usr/lib/python3/dist-packages/distributed/__init__.py
+test  python3-netcdf4    /usr/lib/python3/dist-packages/netCDF4/__init__.py
+test  mypy               mypy
+test  dh-python          dh_python3
+fuzz  clang-14           clang++-14
+fuzz  libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
+'
+
+# missing_packages GROUP...: the packages of those groups that this machine lacks, one a line.
+missing_packages() {
+  local group package present
+  while read -r group package present; do
+    [ -n "$group" ] || continue
+    case " $* " in *" $group "*) ;; *) continue ;; esac
+    if [[ $present == /* ]]; then
+      compgen -G "$present" >/dev/null && continue
+    else
+      command -v "$present" >/dev/null && continue
+    fi
+    echo "$package"
+  done <<<"$hydrokit_packages"
+}
+
+# package_of TOOL: the package that gives the command TOOL ("" when the list has none).
+package_of() {
+  local group package present
+  while read -r group package present; do
+    if [ "$present" = "$1" ]; then
+      echo "$package"
+      return
+    fi
+  done <<<"$hydrokit_packages"
+  return 0
+}
+
+# need_packages SCRIPT GROUP...: installs with apt-get what those groups lack. Where it cannot
+# (not root, or no apt-get), stops the calling script with one line naming the packages.
+need_packages() {
+  local script=$1 missing
+  shift
+  missing=$(missing_packages "$@" | tr '\n' ' ')
+  missing=${missing% }
+  [ -n "$missing" ] || return 0
+  if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
+    echo "$script: install these packages first (Debian, as root): apt-get install -y $missing" >&2
+    exit 1
+  fi
+  echo "$script: installing $missing" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  # shellcheck disable=SC2086 # one word per package
+  { apt-get update && apt-get install -y $missing; } >/dev/null ||
+    { echo "$script: apt-get install -y $missing failed" >&2; exit 1; }
+}
