@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -142,9 +143,18 @@ void require_threads(const char* function, int requested) {
   }
 }
 
+// The limit that HYDROKIT_THREADS sets, as for movavg (0: none).
+unsigned environment_limit() {
+  return hydrokit::movavg::thread_limit(std::getenv("HYDROKIT_THREADS"));
+}
+
+// The threads of an element-wise call: `requested`, or for 0 the CPUs of the calling thread's
+// affinity mask, at most HYDROKIT_THREADS (movavg's rule, asked of useful_threads with more
+// work than any count of CPUs could share); and no more than one per `per_thread` elements.
 unsigned threads_for(std::size_t work, std::size_t per_thread, int requested) {
-  unsigned threads = requested > 0 ? static_cast<unsigned>(requested)
-                                   : std::max(1u, std::thread::hardware_concurrency());
+  const unsigned threads = requested > 0 ? static_cast<unsigned>(requested)
+                                         : hydrokit::movavg::useful_threads(std::size_t{1} << 40, 1,
+                                                                            environment_limit());
   const std::size_t useful = std::max<std::size_t>(1, work / per_thread);
   return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
 }
@@ -434,6 +444,7 @@ py::array_t<double> running_mean(const py::handle& residuals, const py::handle& 
                    std::to_string(most_years) + " years of 365 records");
   }
   const auto window = static_cast<std::size_t>(whole_years * records_a_year);
+  const unsigned limit = environment_limit();
   const auto size = static_cast<std::size_t>(x.shape(0));
   py::array_t<double> z(x.shape(0));
   {
@@ -442,9 +453,11 @@ py::array_t<double> running_mean(const py::handle& residuals, const py::handle& 
     const std::size_t empty = std::min(size, window - 1);
     std::fill(out, out + empty, std::numeric_limits<double>::quiet_NaN());
     if (size >= window) {
-      hydrokit::movavg::running_mean(std::span<const double>(x.data(), size), window,
-                                     std::span<double>(out + empty, size - empty),
-                                     static_cast<unsigned>(threads));
+      hydrokit::movavg::running_mean(
+          std::span<const double>(x.data(), size), window,
+          std::span<double>(out + empty, size - empty),
+          threads > 0 ? static_cast<unsigned>(threads)
+                      : hydrokit::movavg::useful_threads(size - empty, window, limit));
     }
   }
   return z;

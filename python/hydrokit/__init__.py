@@ -7,8 +7,10 @@ index. Dates and ordinal days are integers that fit 32 bits; a real argument may
 real, integer or boolean dtype. Nothing is checked beyond that: values outside the range of a
 formula give the infinities and NaNs of IEEE arithmetic, as in the programs' reports.
 
-The loops run without the GIL, element-wise ones on up to ``threads`` threads (keyword-only;
-0, the default, is one a core; give 1 inside a dask or multiprocessing worker).
+The loops run without the GIL, element-wise ones and the running mean on up to ``threads``
+threads (keyword-only; 0, the default, is one for each CPU the process may run on, at most
+``HYDROKIT_THREADS`` when that environment variable holds a positive integer, as for movavg;
+give 1 inside a dask or multiprocessing worker). The results do not depend on it.
 
 Units: temperature ``t`` in °C, relative humidity ``rh`` in percent, sunshine in hours, wind
 in m/s at ``height`` (``z``) metres, latitude (``phi``) in degrees north, ``j`` the ordinal day
