@@ -35,19 +35,21 @@ def main():
     parser.add_argument("--rows", type=int, default=100)
     parser.add_argument("--columns", type=int, default=100)
     parser.add_argument("--years", type=int, default=10)
-    parser.add_argument("--chunk", type=int, default=10)
+    # 40 chunks of 10 x 25 cells: as many for each of 1, 2, 4 and 8 workers.
+    parser.add_argument("--chunk", default="10x25", help="cells of a chunk, ROWSxCOLUMNS")
     parser.add_argument("--runs", type=int, default=3)
     cores = os.cpu_count() or 1
     default = ",".join(str(n) for n in [1, 2, 4, 8] if n <= cores)
     parser.add_argument("--workers", default=default, help="counts of workers, e.g. 1,2,4,8")
     args = parser.parse_args()
+    chunk = grid_et.chunk_of(args.chunk)
 
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "weather.nc")
-        days = grid_et.write_weather(path, args.rows, args.columns, args.years)
+        days = grid_et.write_weather(path, args.rows, args.columns, args.years, chunk)
         print(f"{args.rows} x {args.columns} cells x {days} days = "
               f"{args.rows * args.columns * days / 1e6:.1f} million cell days, "
-              f"chunks of {args.chunk} x {args.chunk} cells, {cores} cores")
+              f"chunks of {chunk[0]} x {chunk[-1]} cells, {cores} cores")
         baseline = None
         for workers in [int(n) for n in args.workers.split(",")]:
             with grid_et.client_for(None, workers) as client:
@@ -55,7 +57,7 @@ def main():
                 times, setups = [], []
                 for _ in range(args.runs):
                     started = time.perf_counter()
-                    with grid_et.open_weather(path, args.chunk) as weather:
+                    with grid_et.open_weather(path, chunk) as weather:
                         daily, yearly = grid_et.evapotranspiration(weather)
                         result = xarray.Dataset({"et_year": yearly,
                                                  "et_highest": daily.max("time")})

@@ -26,12 +26,15 @@ ALBEDO = 0.23  # grass
 HEIGHT = 2.0  # m, the wind measurement
 
 
-def write_weather(path, rows, columns, years, first_year=2001, seed=1):
+def write_weather(path, rows, columns, years, chunk=(10, 25), first_year=2001, seed=1):
     """A NetCDF file of daily weather on rows × columns cells over `years` years.
 
     Seasonal cycles that follow the latitude of each row (from 40 to 60 degrees north), cell
-    to cell differences and day to day noise; float32, as gridded products store them.
+    to cell differences and day to day noise; float32, as gridded products store them, in
+    blocks of a year by the cells of a `chunk` (rows, columns), so that reading the file in
+    those chunks reads no cell twice.
     """
+    chunk = chunk_of(chunk)
     import netCDF4
 
     rng = numpy.random.default_rng(seed)
@@ -52,10 +55,9 @@ def write_weather(path, rows, columns, years, first_year=2001, seed=1):
         nc.variables["lon"].units = "degrees_east"
         units = {"t": "degC", "rh": "percent", "sunshine": "hours", "wind": "m s-1"}
         for name, unit in units.items():
-            # Stored in blocks of a year by 5 x 5 cells, so that reading the cells of a dask chunk
-            # (a multiple of 5 cells along each side) reads no cell it does not need.
-            variable = nc.createVariable(name, "f4", ("time", "lat", "lon"),
-                                         chunksizes=(366, min(rows, 5), min(columns, 5)))
+            variable = nc.createVariable(
+                name, "f4", ("time", "lat", "lon"),
+                chunksizes=(366, min(rows, chunk[0]), min(columns, chunk[1])))
             variable.units = unit
         offset = rng.normal(0, 1.5, (rows, columns))  # each cell a little warmer or colder
         start = 0
@@ -108,10 +110,21 @@ def evapotranspiration(weather):
     return daily, yearly
 
 
+def chunk_of(chunk):
+    """(rows, columns) of a chunk given as that pair, as one number (a square of cells) or as
+    text, "ROWSxCOLUMNS" or one number."""
+    if isinstance(chunk, str):
+        chunk = tuple(int(n) for n in chunk.split("x"))
+    if isinstance(chunk, int):
+        chunk = (chunk,)
+    return (chunk[0], chunk[0]) if len(chunk) == 1 else (chunk[0], chunk[1])
+
+
 def open_weather(path, chunk):
-    """The weather file in chunks of chunk × chunk cells over the whole period. Sunshine, in
-    hours, stays a number: not a duration."""
-    return xarray.open_dataset(path, chunks={"time": -1, "lat": chunk, "lon": chunk},
+    """The weather file in chunks of (rows, columns) cells (an int: a square) over the whole
+    period. Sunshine, in hours, stays a number: not a duration."""
+    rows, columns = chunk_of(chunk)
+    return xarray.open_dataset(path, chunks={"time": -1, "lat": rows, "lon": columns},
                                decode_timedelta=False)
 
 
@@ -130,7 +143,8 @@ def main(argv=None):
     parser.add_argument("--rows", type=int, default=100, help="cells north to south")
     parser.add_argument("--columns", type=int, default=100, help="cells west to east")
     parser.add_argument("--years", type=int, default=10)
-    parser.add_argument("--chunk", type=int, default=25, help="cells a chunk has along a side")
+    parser.add_argument("--chunk", default="10x25",
+                        help="cells of a dask chunk, ROWSxCOLUMNS or one number for a square")
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1),
                         help="processes of the LocalCluster")
     parser.add_argument("--scheduler", help="address of a running dask scheduler instead")
@@ -139,13 +153,14 @@ def main(argv=None):
     args = parser.parse_args(argv)
 
     started = time.perf_counter()
-    days = write_weather(args.weather, args.rows, args.columns, args.years)
+    chunk = chunk_of(args.chunk)
+    days = write_weather(args.weather, args.rows, args.columns, args.years, chunk)
     print(f"{args.weather}: {args.rows} x {args.columns} cells, {days} days "
           f"({time.perf_counter() - started:.1f} s)")
 
     with client_for(args.scheduler, args.workers) as client:
         started = time.perf_counter()
-        with open_weather(args.weather, args.chunk) as weather:
+        with open_weather(args.weather, chunk) as weather:
             daily, yearly = evapotranspiration(weather)
             result = xarray.Dataset({"et": daily, "et_year": yearly})
             result.to_netcdf(args.output)
