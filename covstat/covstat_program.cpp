@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,15 +33,15 @@ class Columns {
     for (std::size_t j = 0; j < columns_; ++j) data_[j * rows_ + row] = values[j];
   }
   std::size_t rows() const { return rows_; }  // the leading dimension
-  std::span<const double> data() const { return data_; }
+  std::span<const double> data() const { return {data_.get(), rows_ * columns_}; }
 
  private:
   void grow() {
     const std::size_t rows = std::min(most_rows_, std::max(kFirstRows, 2 * rows_));
-    std::vector<double> data(rows * columns_);
+    // Left unset: only the rows of data read are ever read back.
+    auto data = std::make_unique_for_overwrite<double[]>(rows * columns_);
     for (std::size_t j = 0; j < columns_; ++j) {
-      std::copy_n(data_.begin() + std::ptrdiff_t(j * rows_), rows_,
-                  data.begin() + std::ptrdiff_t(j * rows));
+      std::copy_n(data_.get() + j * rows_, rows_, data.get() + j * rows);
     }
     data_ = std::move(data);
     rows_ = rows;
@@ -48,7 +49,7 @@ class Columns {
 
   std::size_t columns_, most_rows_;
   std::size_t rows_ = 0;
-  std::vector<double> data_;
+  std::unique_ptr<double[]> data_;
 };
 
 void write_row(io::RecordWriter& output, std::span<const double> values) {

@@ -153,7 +153,7 @@ std::string_view RecordReader::next_token(std::string_view expected) {
 // Takes the number that a scan read in place at begin_, when it ends there its token (at a
 // separator, or at the end of an input that has no more bytes to come): true. Otherwise the
 // number is read again as a token.
-bool RecordReader::take_scanned(const char* stop) {
+inline bool RecordReader::take_scanned(const char* stop) {
   if (stop == nullptr || (stop != end_ ? !is_separator(*stop) : !exhausted_)) return false;
   if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
   begin_ = stop;
