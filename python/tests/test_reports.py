@@ -22,6 +22,9 @@ def test_yearday_on_dates_in_and_outside_the_calendar(tmp_path):
     computed = hydrokit.doy(years, months, days)
     for year, month, day, j in zip(years, months, days, computed):
         assert run("yearday", f"{year} {month} {day}\n") == I(j, 3, 3) + "\n"
+    example = (EXAMPLES / "yearday.in").read_text()
+    assert run("yearday", example) == I(hydrokit.doy(*FreeForm(example).read(int, int, int)),
+                                         3, 3) + "\n"
 
 
 def penman_report(text):
