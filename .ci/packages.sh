@@ -8,7 +8,9 @@
 # dpkg-dev, debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the
 # Debian packages (built, linted, installed) and the pkg-config files and Makefile of the
 # consumer; munge and Slurm for the
-# tutorial's job array on a cluster of one node.
+# tutorial's job array on a cluster of one node; pybind11, Python's headers and numpy for the
+# Python module, pytest, xarray, dask, distributed, netCDF4, pip, setuptools and mypy for its
+# tests, dh-python for its Debian package (README: Python).
 hydrokit_packages='
 build cmake              cmake
 build ninja-build        ninja
@@ -29,6 +31,19 @@ test  munge              munged
 test  slurmctld          slurmctld
 test  slurmd             slurmd
 test  slurm-client       sbatch
+test  pybind11-dev       /usr/include/pybind11/pybind11.h
+test  python3-dev        /usr/include/python3.*/Python.h
+test  python3-numpy      /usr/lib/python3/dist-packages/numpy/__init__.py
+test  python3-pytest     /usr/lib/python3/dist-packages/pytest/__init__.py
+test  python3-setuptools /usr/lib/python3/dist-packages/setuptools/__init__.py
+test  python3-pip        /usr/lib/python3/dist-packages/pip/__init__.py
+test  python3-pybind11   /usr/lib/python3/dist-packages/pybind11/__init__.py
+test  python3-xarray     /usr/lib/python3/dist-packages/xarray/__init__.py
+test  python3-dask       /usr/lib/python3/dist-packages/dask/__init__.py
+test  python3-distributed /usr/lib/python3/dist-packages/distributed/__init__.py
+test  python3-netcdf4    /usr/lib/python3/dist-packages/netCDF4/__init__.py
+test  mypy               mypy
+test  dh-python          dh_python3
 fuzz  clang-14           clang++-14
 fuzz  libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 '

@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # deb_test.sh WORK: builds the Debian packages with packaging/build_debs.sh, lints them with
 # lintian (any error or warning that the packages do not override fails), unpacks those that
-# debian/control names (hydrokit, libhydrokit-dev; not the -dbgsym ones) with dpkg -x into a root
-# of their own and checks them from there: the files they hold, each program run on its example
-# (the report must equal the build's), and projects built against the CMake package and the
-# pkg-config files.
+# debian/control names (hydrokit, libhydrokit-dev, python3-hydrokit; not the -dbgsym ones) with
+# dpkg -x into a root of their own and checks them from there: the files they hold, each program
+# run on its example (the report must equal the build's), the Python module against the build's,
+# and projects built against the CMake package and the pkg-config files.
 set -euo pipefail
 work=$1
 rm -rf "$work"
@@ -45,6 +45,26 @@ for program in $HYDROKIT_PROGRAMS; do
     echo "$program: $(wc -l <<<"$packaged") report lines as built"
   fi
 done
+# python3-hydrokit: the module from the package, on Debian's interpreter, gives the bits of the
+# build's module (when the build has one).
+site=$work/root/usr/lib/python3/dist-packages
+check='import hydrokit, numpy
+t = numpy.linspace(-20, 40, 601)
+print(hydrokit.__file__)
+print(*(float(v).hex() for v in hydrokit.et(0.23, 52.1, 10.0, 2024, 6, 1, t, 70, 8, 3)))'
+packaged=$(cd "$work" && PYTHONPATH=$site /usr/bin/python3 -c "$check") || status=1
+if [ "$(head -n 1 <<<"$packaged")" != "$site/hydrokit/__init__.py" ]; then
+  echo "python3-hydrokit: the module does not import from the package" >&2
+  status=1
+elif [ -d "$HYDROKIT_BUILD/python/hydrokit" ]; then
+  built=$(cd "$work" && PYTHONPATH=$HYDROKIT_BUILD/python /usr/bin/python3 -c "$check")
+  if [ "$(tail -n 1 <<<"$packaged")" != "$(tail -n 1 <<<"$built")" ]; then
+    echo "python3-hydrokit: the packaged module does not compute as the build's does" >&2
+    status=1
+  else
+    echo "python3-hydrokit: et as built"
+  fi
+fi
 bash "$HYDROKIT_SOURCE/packaging/consumer_test.sh" "$work/root/usr" "$libdir" "$work/root" ||
   status=1
 exit $status

@@ -1,0 +1,173 @@
+#!/usr/bin/python3
+"""Daily Penman evapotranspiration over a grid of cells, on a dask.distributed cluster.
+
+    grid_et.py [--rows 100] [--columns 100] [--years 10] [--workers N | --scheduler ADDRESS]
+               [--weather weather.nc] [--output et.nc]
+
+Writes a synthetic NetCDF grid of daily weather (air temperature, relative humidity, sunshine,
+wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et
+through xarray.apply_ufunc on dask chunks of whole cell series, and the yearly totals (the sum
+of a year's days in date order, as penman's running total adds them), and writes both to NetCDF.
+The cluster is a LocalCluster of --workers processes, one thread each, unless --scheduler
+gives the address of a running scheduler (tcp://host:8786). Every cell's values are those of
+hydrokit.et on that cell alone, whatever the chunks and the workers.
+"""
+
+import argparse
+import os
+import time
+
+import numpy
+import xarray
+
+import hydrokit
+
+ALBEDO = 0.23  # grass
+HEIGHT = 2.0  # m, the wind measurement
+
+
+def write_weather(path, rows, columns, years, chunk=(10, 25), first_year=2001, seed=1):
+    """A NetCDF file of daily weather on rows × columns cells over `years` years.
+
+    Seasonal cycles that follow the latitude of each row (from 40 to 60 degrees north), cell
+    to cell differences and day to day noise; float32, as gridded products store them, in
+    blocks of a year by the cells of a `chunk` (rows, columns), so that reading the file in
+    those chunks reads no cell twice.
+    """
+    chunk = chunk_of(chunk)
+    import netCDF4
+
+    rng = numpy.random.default_rng(seed)
+    latitude = numpy.linspace(40.0, 60.0, rows)
+    longitude = numpy.linspace(5.0, 15.0, columns)
+    days = numpy.arange(f"{first_year}-01-01", f"{first_year + years}-01-01",
+                        dtype="datetime64[D]")
+    with netCDF4.Dataset(path, "w") as nc:
+        nc.createDimension("time", None)
+        nc.createDimension("lat", rows)
+        nc.createDimension("lon", columns)
+        time_ = nc.createVariable("time", "i4", ("time",))
+        time_.units = f"days since {first_year}-01-01"
+        time_.calendar = "proleptic_gregorian"
+        nc.createVariable("lat", "f8", ("lat",))[:] = latitude
+        nc.variables["lat"].units = "degrees_north"
+        nc.createVariable("lon", "f8", ("lon",))[:] = longitude
+        nc.variables["lon"].units = "degrees_east"
+        units = {"t": "degC", "rh": "percent", "sunshine": "hours", "wind": "m s-1"}
+        for name, unit in units.items():
+            variable = nc.createVariable(
+                name, "f4", ("time", "lat", "lon"),
+                chunksizes=(366, min(rows, chunk[0]), min(columns, chunk[1])))
+            variable.units = unit
+        offset = rng.normal(0, 1.5, (rows, columns))  # each cell a little warmer or colder
+        start = 0
+        for year in range(first_year, first_year + years):
+            stop = start + (366 if year % 4 == 0 and (year % 100 or year % 400 == 0) else 365)
+            j = numpy.arange(1, stop - start + 1)[:, None, None]
+            season = numpy.cos(2 * numpy.pi * (j - 200) / 365.25)
+            cold = (latitude[None, :, None] - 40) / 20  # 0 in the south, 1 in the north
+            shape = (stop - start, rows, columns)
+            nc["t"][start:stop] = (12 - 6 * cold + (9 + 3 * cold) * season + offset
+                                   + rng.normal(0, 2.5, shape))
+            nc["rh"][start:stop] = numpy.clip(75 - 12 * season + rng.normal(0, 8, shape), 20, 100)
+            nc["sunshine"][start:stop] = numpy.clip(
+                (5 + 4 * season) * rng.uniform(0.1, 1.6, shape), 0, 15)
+            nc["wind"][start:stop] = numpy.abs(3 + rng.normal(0, 1.5, shape))
+            nc["time"][start:stop] = numpy.arange(start, stop)
+            start = stop
+    return len(days)
+
+
+def year_totals(daily, years):
+    """The total of each year's days along the last axis, added in date order as a running
+    total adds them: (..., time) to (..., year), for `years` the year of each day, ascending."""
+    starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
+    ends = numpy.r_[starts[1:], len(years)]
+    return numpy.stack([numpy.add.accumulate(daily[..., start:end], axis=-1)[..., -1]
+                        for start, end in zip(starts, ends)], axis=-1)
+
+
+def evapotranspiration(weather):
+    """Daily evapotranspiration (mm/day) of every cell of `weather`, and its yearly totals (mm):
+    lazy, on the weather's dask chunks."""
+    time_ = weather["time"].dt
+    daily = xarray.apply_ufunc(
+        hydrokit.et, ALBEDO, weather["lat"], HEIGHT, time_.year.astype("int32"),
+        time_.month.astype("int32"), time_.day.astype("int32"), weather["t"], weather["rh"],
+        weather["sunshine"], weather["wind"],
+        dask="parallelized", output_dtypes=[numpy.float64],
+        kwargs={"threads": 1},  # the cluster's workers are the parallelism
+    ).transpose("time", "lat", "lon")
+    daily.attrs = {"units": "mm day-1", "long_name": "Penman evapotranspiration",
+                   "albedo": ALBEDO, "wind_height_m": HEIGHT}
+    year = time_.year.astype("int32")
+    yearly = xarray.apply_ufunc(
+        year_totals, daily, year, input_core_dims=[["time"], ["time"]],
+        output_core_dims=[["year"]], dask="parallelized", output_dtypes=[numpy.float64],
+        dask_gufunc_kwargs={"output_sizes": {"year": len(numpy.unique(year))}},
+    ).assign_coords(year=numpy.unique(year)).transpose("year", "lat", "lon")
+    yearly.attrs = {"units": "mm", "long_name": "yearly total of Penman evapotranspiration"}
+    return daily, yearly
+
+
+def chunk_of(chunk):
+    """(rows, columns) of a chunk given as that pair, as one number (a square of cells) or as
+    text, "ROWSxCOLUMNS" or one number."""
+    if isinstance(chunk, str):
+        chunk = tuple(int(n) for n in chunk.split("x"))
+    if isinstance(chunk, int):
+        chunk = (chunk,)
+    return (chunk[0], chunk[0]) if len(chunk) == 1 else (chunk[0], chunk[1])
+
+
+def open_weather(path, chunk):
+    """The weather file in chunks of (rows, columns) cells (an int: a square) over the whole
+    period. Sunshine, in hours, stays a number: not a duration."""
+    rows, columns = chunk_of(chunk)
+    return xarray.open_dataset(path, chunks={"time": -1, "lat": rows, "lon": columns},
+                               decode_timedelta=False)
+
+
+def client_for(scheduler, workers):
+    from dask.distributed import Client, LocalCluster
+
+    if scheduler:
+        return Client(scheduler)
+    cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                           dashboard_address=":0")
+    return Client(cluster)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--rows", type=int, default=100, help="cells north to south")
+    parser.add_argument("--columns", type=int, default=100, help="cells west to east")
+    parser.add_argument("--years", type=int, default=10)
+    parser.add_argument("--chunk", default="10x25",
+                        help="cells of a dask chunk, ROWSxCOLUMNS or one number for a square")
+    parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1),
+                        help="processes of the LocalCluster")
+    parser.add_argument("--scheduler", help="address of a running dask scheduler instead")
+    parser.add_argument("--weather", default="weather.nc", help="the weather file to write")
+    parser.add_argument("--output", default="et.nc", help="the evapotranspiration file")
+    args = parser.parse_args(argv)
+
+    started = time.perf_counter()
+    chunk = chunk_of(args.chunk)
+    days = write_weather(args.weather, args.rows, args.columns, args.years, chunk)
+    print(f"{args.weather}: {args.rows} x {args.columns} cells, {days} days "
+          f"({time.perf_counter() - started:.1f} s)")
+
+    with client_for(args.scheduler, args.workers) as client:
+        started = time.perf_counter()
+        with open_weather(args.weather, chunk) as weather:
+            daily, yearly = evapotranspiration(weather)
+            result = xarray.Dataset({"et": daily, "et_year": yearly})
+            result.to_netcdf(args.output)
+        workers = len(client.scheduler_info()["workers"])
+        print(f"{args.output}: daily and yearly evapotranspiration on {workers} workers "
+              f"({time.perf_counter() - started:.1f} s)")
+
+
+if __name__ == "__main__":
+    main()

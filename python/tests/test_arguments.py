@@ -1,0 +1,213 @@
+"""The element-wise functions: bit for bit the C++ routines on every element, whatever the
+shapes, strides, dtypes and thread counts; numpy's broadcasting; pandas; arguments refused with
+a message that names them; the GIL released while a loop runs."""
+
+import os
+import subprocess
+import threading
+import time
+
+import numpy
+import pandas
+import pytest
+
+import hydrokit
+
+REFERENCE = os.environ.get("HYDROKIT_REFERENCE")
+
+# Each routine's arguments: True for an integer (date or ordinal day), False for a real.
+ROUTINES = {
+    "es": [False], "de": [False], "l": [False], "ea": [False, False], "f": [False, False],
+    "doda": [True], "d": [True], "omega": [True, False], "np": [True, False],
+    "qa": [True, False], "s": [True, False, False, False, False, False],
+    "et": [False, False, False, True, True, True, False, False, False, False], "doy": [True] * 3,
+}
+
+
+def arguments(name, count, rng):
+    """Random arguments of routine `name`, over the ranges of the weather and beyond them."""
+    ranges = {
+        "es": [(-60, 60)], "de": [(-60, 60)], "l": [(-60, 60)], "ea": [(-40, 50), (-5, 120)],
+        "f": [(0, 20), (0.005, 20)], "doda": [(-400, 800)], "d": [(-400, 800)],
+        "omega": [(-10, 380), (-90, 90)], "np": [(-10, 380), (-90, 90)],
+        "qa": [(-10, 380), (-90, 90)],
+        "s": [(1, 366), (0, 1), (-80, 80), (-30, 45), (0, 100), (0, 18)],
+        "et": [(0, 1), (-80, 80), (0.5, 12), (-3000, 3000), (0, 15), (-5, 40), (-30, 45),
+               (0, 110), (0, 18), (0, 15)],
+        "doy": [(-3000, 3000), (0, 15), (-5, 40)],
+    }[name]
+    return [rng.integers(low, high, count, dtype=numpy.int32) if integer
+            else rng.uniform(low, high, count) for integer, (low, high) in
+            zip(ROUTINES[name], ranges)]
+
+
+def reference(name, columns):
+    """What the C++ routine gives for each row of `columns`, as bits."""
+    if not REFERENCE:
+        pytest.skip("HYDROKIT_REFERENCE names no reference program")
+    lines = []
+    for row in zip(*columns):
+        fields = [str(int(v)) if integer else float(v).hex()
+                  for v, integer in zip(row, ROUTINES[name])]
+        lines.append(" ".join([name, *fields]))
+    done = subprocess.run([REFERENCE], input="\n".join(lines) + "\n", capture_output=True,
+                          text=True, check=True)
+    if name == "doy":
+        return [int(v) for v in done.stdout.split()]
+    return [float.fromhex(v).hex() for v in done.stdout.split()]
+
+
+def bits(values):
+    return [float(v).hex() for v in values]
+
+
+@pytest.mark.parametrize("name", ROUTINES)
+def test_every_element_is_the_routine_s_value(name):
+    rng = numpy.random.default_rng(sum(map(ord, name)))
+    columns = arguments(name, 4000, rng)
+    computed = getattr(hydrokit, name)(*columns)
+    expected = reference(name, columns)
+    if name == "doy":
+        assert computed.dtype == numpy.int32 and computed.tolist() == expected
+    else:
+        assert computed.dtype == numpy.float64 and bits(computed) == expected
+
+
+def test_et_keeps_the_bits_where_days_and_latitudes_repeat():
+    # Elements that meet a day and a latitude again take the astronomy computed before.
+    rng = numpy.random.default_rng(11)
+    columns = arguments("et", 6000, rng)
+    latitudes = numpy.array([52.1, -33.9, 0.0, -0.0, 78.2])  # 78.2: polar days and nights
+    columns[1] = latitudes[rng.integers(0, len(latitudes), 6000)]
+    columns[3] = rng.integers(1999, 2002, 6000, dtype=numpy.int32)
+    columns[4] = rng.integers(1, 3, 6000, dtype=numpy.int32)
+    columns[5] = rng.integers(0, 4, 6000, dtype=numpy.int32)
+    for threads in (1, 0):
+        assert bits(hydrokit.et(*columns, threads=threads)) == reference("et", columns)
+
+
+def test_shapes_strides_and_threads_give_the_same_bits():
+    rng = numpy.random.default_rng(5)
+    columns = arguments("et", 200_000, rng)
+    flat = hydrokit.et(*columns, threads=1)
+    for threads in (0, 3, 16):
+        assert numpy.array_equal(hydrokit.et(*columns, threads=threads), flat, equal_nan=True)
+    # Reshaped, then every other element of a view twice as long, in Fortran order.
+    shaped = [c.reshape(400, 500) for c in columns]
+    assert numpy.array_equal(hydrokit.et(*shaped).ravel(), flat, equal_nan=True)
+    strided = []
+    for c in shaped:
+        wide = numpy.zeros((400, 1000), dtype=c.dtype, order="F")
+        wide[:, ::2] = c
+        strided.append(wide[:, ::2])
+    assert numpy.array_equal(hydrokit.et(*strided).ravel(), flat, equal_nan=True)
+    backwards = [c[::-1] for c in columns]
+    assert numpy.array_equal(hydrokit.et(*backwards), flat[::-1], equal_nan=True)
+
+
+def test_broadcasting_follows_numpy():
+    latitude = numpy.array([-30.0, 0.0, 45.0, 60.0]).reshape(4, 1)
+    day = numpy.arange(1, 32, dtype=numpy.int32)
+    t = numpy.linspace(-5, 30, 31)
+    grid = hydrokit.et(0.23, latitude, 2.0, 2001, 7, day, t, 70.0, 8.0, 2.0)
+    assert grid.shape == (4, 31)
+    for i in range(4):
+        for k in (0, 17, 30):
+            one = hydrokit.et(0.23, latitude[i, 0], 2.0, 2001, 7, day[k], t[k], 70, 8, 2)
+            assert grid[i, k] == one
+    assert hydrokit.es([[1.0], [2.0]]).shape == (2, 1)
+    assert hydrokit.es(numpy.empty((0, 3))).shape == (0, 3)
+
+
+def test_scalars_give_numpy_scalars_and_any_real_dtype_is_taken():
+    worked = hydrokit.et(0.23, 50, 2, 1, 7, 15, 20, 70, 8, 2)
+    assert isinstance(worked, numpy.float64) and f"{worked:.3g}" == "3.84"
+    assert isinstance(hydrokit.doy(2000, 3, 1), numpy.int32) and hydrokit.doy(2000, 3, 1) == 61
+    t = numpy.array([0, 10, 20, 30], dtype=numpy.int64)
+    assert numpy.array_equal(hydrokit.es(t), hydrokit.es(t.astype(numpy.float64)))
+    t32 = numpy.array([0.1, 10.7], dtype=numpy.float32)
+    assert numpy.array_equal(hydrokit.es(t32), hydrokit.es(t32.astype(numpy.float64)))
+    assert numpy.array_equal(hydrokit.doy(numpy.array([2000], dtype=numpy.uint16), 3, 1), [61])
+    assert hydrokit.doy(2023, 14, 1) == 0  # a month outside the table
+
+
+def test_pandas_series_give_series_on_their_index():
+    days = pandas.date_range("2023-06-01", periods=5, freq="D")
+    weather = pandas.DataFrame({"t": [14.0, 16.5, 18.0, 12.2, 15.1], "rh": [80, 72, 65, 90, 77]},
+                               index=days)
+    vapour = hydrokit.ea(weather["t"], weather["rh"])
+    assert isinstance(vapour, pandas.Series) and vapour.index.equals(days)
+    assert numpy.array_equal(vapour.to_numpy(), hydrokit.ea(weather["t"].to_numpy(),
+                                                            weather["rh"].to_numpy()))
+    daily = hydrokit.et(0.23, 52.1, 2.0, days.year, days.month, days.day, weather["t"],
+                        weather["rh"], 6.0, 3.0)
+    assert isinstance(daily, pandas.Series) and daily.index.equals(days)
+
+
+@pytest.mark.parametrize("call, error, message", [
+    (lambda: hydrokit.ea([1.0, 2.0, 3.0], [50.0, 60.0]), ValueError,
+     "hydrokit.ea: argument 'rh' of shape (2,) does not broadcast with the shape (3,)"),
+    (lambda: hydrokit.et(0.23, 50, 2, 2001, 7.0, 15, 20, 70, 8, 2), TypeError,
+     "hydrokit.et: argument 'month' must hold integers, not dtype float64"),
+    (lambda: hydrokit.et(0.23, 50, 2, 2001, 7, 15, "20", 70, 8, 2), TypeError,
+     "hydrokit.et: argument 't' must hold real numbers"),
+    (lambda: hydrokit.es([1 + 2j]), TypeError, "argument 't' must hold real numbers"),
+    (lambda: hydrokit.es(None), TypeError, "argument 't' must hold real numbers"),
+    (lambda: hydrokit.doy(2 ** 31, 1, 1), ValueError,
+     "hydrokit.doy: argument 'year' holds 2147483648, outside the 32-bit integer range"),
+    (lambda: hydrokit.doy(1, [1, -2 ** 31 - 1], 1), ValueError, "argument 'month' holds"),
+    (lambda: hydrokit.es(1.0, threads=-1), ValueError, "hydrokit.es: argument 'threads'"),
+    (lambda: hydrokit.running_mean(numpy.ones(1000), 0), ValueError,
+     "hydrokit.running_mean: argument 'years' is 0: a window must be from 1 to 5883516 years"),
+    (lambda: hydrokit.running_mean(numpy.ones(1000), 5883517), ValueError,
+     "argument 'years' is 5883517"),
+    (lambda: hydrokit.running_mean(numpy.ones(1000), 1.0), TypeError,
+     "argument 'years' must hold integers"),
+    (lambda: hydrokit.running_mean(numpy.ones((2, 400)), 1), ValueError,
+     "argument 'residuals' must be of shape one-dimensional"),
+    (lambda: hydrokit.linfit([1.0, 2.0, 3.0], [1.0, 2.0]), ValueError,
+     "hydrokit.linfit: argument 'y' must be of shape (3,), not (2,)"),
+    (lambda: hydrokit.covstat(numpy.ones(3), numpy.ones(3)), ValueError,
+     "hydrokit.covstat: argument 'x' must be two-dimensional"),
+    (lambda: hydrokit.covstat(numpy.ones((3, 2)), numpy.ones((2, 3))), ValueError,
+     "hydrokit.covstat: argument 'dx' must have the shape (3, 2) of x, not (2, 3)"),
+    (lambda: hydrokit.monthly_pet(800, numpy.ones(11), numpy.ones(12), [30] * 12), ValueError,
+     "hydrokit.monthly_pet: argument 'temperature' must be of shape (12,), not (11,)"),
+    (lambda: hydrokit.monthly_pet(800, numpy.ones(12), numpy.ones(12), [2 ** 30] * 12),
+     ValueError, "argument 'days' holds 1073741824 for month 2"),
+    (lambda: hydrokit.monthly_pet([800, 900], numpy.ones(12), numpy.ones(12), [30] * 12),
+     ValueError, "argument 'precipitation' must be one number"),
+])
+def test_bad_arguments_are_named(call, error, message):
+    with pytest.raises(error) as caught:
+        call()
+    assert message in str(caught.value)
+
+
+def test_the_running_mean_leaves_nan_until_its_window_is_full():
+    rng = numpy.random.default_rng(3)
+    x = numpy.round(rng.normal(0, 1, 1000), 3)
+    z = hydrokit.running_mean(x, 2)
+    assert numpy.isnan(z[:729]).all() and not numpy.isnan(z[729:]).any()
+    for k in (729, 850, 999):
+        total = 0.0
+        for v in x[k - 729:k + 1]:
+            total = total + float(v)
+        assert z[k] == total / 730
+    assert numpy.isnan(hydrokit.running_mean(x[:364], 1)).all()
+    assert hydrokit.running_mean([], 1).shape == (0,)
+
+
+def test_the_gil_is_released_while_a_loop_runs():
+    columns = arguments("et", 3_000_000, numpy.random.default_rng(2))
+    worker = threading.Thread(target=hydrokit.et, args=columns, kwargs={"threads": 1})
+    started = time.perf_counter()
+    worker.start()
+    stamps = []
+    while worker.is_alive():
+        stamps.append(time.perf_counter())
+        time.sleep(0.001)
+    took = time.perf_counter() - started
+    gaps = numpy.diff([started, *stamps])
+    # The main thread kept running all along: no pause near the length of the call.
+    assert took > 0.1 and len(stamps) > 10 and gaps.max() < took / 2
