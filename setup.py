@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Builds the Python module hydrokit (pyproject.toml says how to install it).
 
 The extension compiles the routine sources it needs with the flags that keep their results bit

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """hydrokit.et against the straightforward numpy expression of the same formulas.
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/et_numpy.py [ELEMENTS]

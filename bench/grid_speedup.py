@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Speed-up of examples/grid_et.py's computation from 1 to N dask.distributed workers.
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/grid_speedup.py \

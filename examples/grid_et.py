@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Daily Penman evapotranspiration over a grid of cells, on a dask.distributed cluster.
 
     grid_et.py [--rows 100] [--columns 100] [--years 10] [--workers N | --scheduler ADDRESS]

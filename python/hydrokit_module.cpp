@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The routines of the toolkit as the Python extension hydrokit._hydrokit: numpy arrays in,
 // numpy arrays out, every value the bits of the C++ routine. The package hydrokit (the Python
 // files beside this one) gives the functions their signatures, documentation and named results.

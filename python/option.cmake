@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # HYDROKIT_PYTHON: the Python module hydrokit (python/), for Debian's /usr/bin/python3 unless
 # -DPython3_EXECUTABLE names another interpreter. On by default in a top-level build without
 # sanitizers when that interpreter has numpy and pybind11's CMake package is installed; off

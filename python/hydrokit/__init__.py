@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The hydrokit routines on numpy arrays, every value bit for bit the C++ routine's.
 
 The element-wise functions broadcast their arguments as numpy's own functions do (scalars,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Type stubs of hydrokit: element-wise functions over numpy arrays, and the named results.
 
 A scalar call returns numpy.float64 (a float) or numpy.int32; the overloads for scalars come

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The C++ routines called one value at a time, for the Python tests to compare the module with
 // bit for bit. Each line of standard input is a routine's name and its arguments (reals as
 // hexadecimal floating-point, integers in decimal); each line of output is its result, a real

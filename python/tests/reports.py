@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What the tests share: running the toolkit's programs, reading their free-form input, and
 writing numbers as the reports' fixed fields do, so that a report can be rebuilt from the module's
 values and compared with the program's, character for character."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The element-wise functions: bit for bit the C++ routines on every element, whatever the
 shapes, strides, dtypes and thread counts; numpy's broadcasting; pandas; arguments refused with
 a message that names them; the GIL released while a loop runs."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """examples/grid_et.py on a small grid, on a LocalCluster of two workers: every cell's daily
 evapotranspiration is bit for bit hydrokit.et on that cell's series alone, and every yearly
 total the sum of that year's days in date order."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """`python3 -m pip install --no-build-isolation .` from the source tree, offline, into a virtual
 environment that sees Debian's numpy: the installed module gives the bits of the built one."""
 

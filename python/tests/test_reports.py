@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The module against the programs: each program runs on its example and on random input, and
 its report must equal, character for character, the report rebuilt from the module's results
 with the same fixed fields. So every digit a program prints is a digit of the module's value."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The type stubs: mypy accepts typical uses of the module and refuses a wrong one."""
 
 import pathlib

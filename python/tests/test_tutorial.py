@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The Python section of docs/tutorial.md: its ```python blocks run in order, in one namespace,
 in a copy of the examples, and each prints exactly the ```text block that follows it.
 
