@@ -7,6 +7,12 @@
 
 namespace hydrokit::calendar {
 
+const io::Usage usage{
+    "yearday", "Ordinal day of the year of a calendar date.",
+    "Reads three integers, year, month (1 to 12, or 13 for the end of the year) and day,\n"
+    "and writes the ordinal day of the date in its year on standard output, zero-filled\n"
+    "to three digits (061 for 1 March of a leap year). Reads no other file.\n"};
+
 void program(io::Session& session) {
   static const io::Format format("(I3.3)");
   std::int32_t year = 0, month = 0, day = 0;

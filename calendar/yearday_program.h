@@ -10,4 +10,7 @@ namespace hydrokit::calendar {
 /// or a day that takes the sum past 32 bits, is rejected as an input error naming the value.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 }  // namespace hydrokit::calendar

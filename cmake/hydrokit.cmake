@@ -42,18 +42,23 @@ function(hydrokit_library name)
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 endfunction()
 
-# hydrokit_program(name MAIN main.cpp SOURCES sources... LIBS libraries...): one of the six
-# programs. Its reading, report and writing are the internal library hydrokit_<name>_program
-# (headers included as "<folder>/<name>_program.h" from the project root), which links the record
-# I/O layer and LIBS; the executable is a thin main over it. Tests and fuzz targets link the same
+# hydrokit_program(name SOURCES sources... LIBS libraries...): one of the six programs. Its
+# reading, report and writing are the internal library hydrokit_<name>_program, whose header
+# "<folder>/<name>_program.h" (included from the project root) declares program() and usage in
+# the folder's namespace; it links the record I/O layer and LIBS. The executable's main, written
+# from cmake/program_main.cpp.in, runs them as a process. Tests and fuzz targets link the same
 # library.
 function(hydrokit_program name)
-  cmake_parse_arguments(arg "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(namespace ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(header ${namespace}/${name}_program.h)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/program_main.cpp.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp @ONLY)
   add_library(hydrokit_${name}_program STATIC ${arg_SOURCES})
   target_include_directories(hydrokit_${name}_program PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(hydrokit_${name}_program PUBLIC hydrokit::io ${arg_LIBS})
   hydrokit_warnings(hydrokit_${name}_program)
-  add_executable(${name} ${arg_MAIN})
+  add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
   target_link_libraries(${name} PRIVATE hydrokit_${name}_program)
   if(HYDROKIT_STATIC_RUNTIME)
     # Most of a short run's start-up is the dynamic loader relocating libstdc++: linked in, the

@@ -16,4 +16,7 @@ namespace hydrokit::covstat {
 /// the run as out of memory.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 }  // namespace hydrokit::covstat

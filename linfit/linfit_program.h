@@ -17,6 +17,9 @@ namespace hydrokit::linfit {
 /// is rejected as an input error of parameter.txt.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 /// The abscissa as the first field of a listing line shows it: truncated toward zero when the
 /// result fits the six columns of that field, otherwise (NaN, infinities, integer parts beyond
 /// -99999 to 999999) a value too wide for them, which the field shows as asterisks. Raises no

@@ -15,4 +15,7 @@ namespace hydrokit::monpet {
 /// day counters past 32 bits is rejected as an input error naming its line.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 }  // namespace hydrokit::monpet

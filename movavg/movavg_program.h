@@ -15,4 +15,7 @@ namespace hydrokit::movavg {
 /// is written.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 }  // namespace hydrokit::movavg

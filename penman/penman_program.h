@@ -18,6 +18,9 @@ namespace hydrokit::penman {
 /// input error naming the line.
 void program(io::Session& session);
 
+/// What the program says of itself under --help.
+extern const io::Usage usage;
+
 /// The astronomy of each ordinal day at a run's fixed latitude, computed the first time the day
 /// is met and kept for the days of the same ordinal day that follow: the same bits as
 /// astronomy(j, latitude) every time.
