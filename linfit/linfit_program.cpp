@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "linfit/linfit_program.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -21,9 +20,6 @@ const io::Usage usage{
 namespace {
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();
-// Storage is reserved for the range up to this many records (16 MB); a larger range grows as its
-// records come, so that a count far beyond the input fails at the end of input, not for memory.
-constexpr std::int64_t most_reserved = std::int64_t{1} << 20;
 
 }  // namespace
 
@@ -58,8 +54,7 @@ void program(io::Session& session) {
   // The range is read as it comes, not sized from n1 and n2 in advance: a range larger than
   // its input fails at the end of input, not for want of memory.
   std::vector<double> x, y;
-  const std::int64_t range = std::int64_t{n2} - n1 + 1;
-  x.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(range, 0, most_reserved)));
+  x.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
   y.reserve(x.capacity());
   for (std::int64_t i = n1; i <= n2; ++i) {
     double xi = 0, yi = 0;

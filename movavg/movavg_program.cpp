@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "movavg/movavg_program.h"
 
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -22,9 +21,6 @@ namespace {
 
 constexpr std::int32_t records_a_year = 365;
 constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / records_a_year;
-// Storage is reserved for the listing up to this many records (8 MB); a longer one grows as its
-// records come, so that a range far beyond the input fails at the end of input, not for memory.
-constexpr std::int64_t most_reserved = std::int64_t{1} << 20;
 
 std::int32_t read_header_value(io::RecordReader& input) {
   // The header writes its counts right-aligned in columns 9 to 15, behind an eight-character
@@ -76,8 +72,7 @@ void program(io::Session& session) {
   const std::int32_t n2 = read_header_value(input);
 
   std::vector<double> residuals;
-  residuals.reserve(static_cast<std::size_t>(
-      std::clamp<std::int64_t>(std::int64_t{n2} - n1 + 1, 0, most_reserved)));
+  residuals.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
   for (std::int64_t i = n1; i <= n2; ++i) {
     std::int32_t abscissa = 0;
     double observed = 0, fitted = 0, residual = 0;

@@ -44,6 +44,11 @@ std::string quote(std::string_view text);
 /// rest of the last record that the previous read used is discarded then, when the next read
 /// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
 /// mode is waited for (and left in that mode).
+/// How many records of an input to reserve room for when it announces `count` of them: the
+/// count, up to 2^20, so that a count far beyond what the input holds fails at the end of the
+/// input, not for want of memory; storage past the bound grows as the records come.
+std::size_t records_to_reserve(std::int64_t count);
+
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
