@@ -1,0 +1,2 @@
+// SPDX-License-Identifier: MIT
+#include <hydrokit/refet/reference_et.h>
