@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
-#include <hydrokit/io/shell.h>
 
 #include "descriptor.h"
 
