@@ -116,6 +116,10 @@ Outcome run(std::string_view program, Session& session, Body body) {
       outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
+  } catch (const UsageError& e) {
+    outcome.status = ExitUsage;
+    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
+    keep_output();
   } catch (const InputError& e) {
     outcome.status = ExitFailure;
     outcome.diagnostics = prefix + e.what() + "\n";

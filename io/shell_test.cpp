@@ -314,6 +314,13 @@ TEST(Run, NotesFollowANormalStopOnly) {
             "prog: standard input, line 2: bad\n");
 }
 
+TEST(Run, AUsageErrorOfTheProgramIsStatusTwoWithTheHint) {
+  InMemoryRun run("");
+  const Outcome outcome = run([](Session&) { throw UsageError("--latitude is required"); });
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required; try \"prog --help\"\n");
+}
+
 TEST(CommandLine, HelpAndVersionTexts) {
   const Usage usage{"prog", "What prog computes.", "What it reads and writes.\n"};
   const std::string help = help_text(usage);

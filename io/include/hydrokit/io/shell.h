@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,13 @@ struct Session {
   mutable std::vector<std::string> notes = {};
 };
 
+/// A command line that the program does not take, as the program itself finds when it reads
+/// its options' values: run() ends with ExitUsage and the message, before anything is read.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 /// How a run ended: normally, on an input or output failure, or on a command line it does not take.
 enum ExitStatus : int { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
 
@@ -60,8 +68,9 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written; at a normal stop flushes the output, notes each input that ended inside a value it
-/// used (it may have been cut) and each floating-point flag raised.
+/// written, and a UsageError into ExitUsage with the message and the hint of --help; at a normal
+/// stop flushes the output, notes each input that ended inside a value it used (it may have been
+/// cut) and each floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
 
 /// An option that a program takes besides --help and --version.
