@@ -75,9 +75,9 @@ endfunction()
 # hydrokit_program(name SOURCES sources... LIBS libraries...): one of the six programs. Its
 # reading, report and writing are the internal library hydrokit_<name>_program, whose header
 # "<folder>/<name>_program.h" (included from the project root) declares program() and usage in
-# the folder's namespace; it links the run shell, and so the record I/O layer, and LIBS. The executable's main, written
-# from cmake/program_main.cpp.in, runs them as a process. Tests and fuzz targets link the same
-# library.
+# the folder's namespace; it links the run shell, and so the record I/O layer, and LIBS. The
+# executable's main, written from cmake/program_main.cpp.in, runs them as a process. Tests and
+# fuzz targets link the same library.
 function(hydrokit_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   get_filename_component(namespace ${CMAKE_CURRENT_SOURCE_DIR} NAME)
