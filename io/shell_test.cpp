@@ -250,6 +250,8 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
       {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
       {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
+      {{""}, Action::usage_error, std::nullopt, "empty file name"},
+      {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -275,7 +277,7 @@ TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_NE(help.find("\"man prog\""), std::string::npos) << help;
   std::size_t begin = 0;
   for (std::size_t end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    EXPECT_LE(end - begin, 80u) << help.substr(begin, end - begin);
+    EXPECT_LE(end - begin, 79u) << help.substr(begin, end - begin);
   }
   EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
   EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
