@@ -264,6 +264,65 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
   }
 }
 
+TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
+  using Action = CommandLine::Action;
+  static constexpr Option options[] = {{"--latitude", "DEG", "the site's latitude"},
+                                       {"--strict", "", "stop at the first doubt"}};
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::pair<std::string, std::string>> given;
+    const char* problem;
+  } cases[] = {
+      {{"--latitude", "52.1", "f"}, Action::run, {{"--latitude", "52.1"}}, ""},
+      {{"--latitude=-3", "--strict"}, Action::run, {{"--latitude", "-3"}, {"--strict", ""}}, ""},
+      {{"--latitude="}, Action::run, {{"--latitude", ""}}, ""},
+      {{"--latitude", "--strict"}, Action::run, {{"--latitude", "--strict"}}, ""},
+      {{"--latitude"}, Action::usage_error, {}, "option \"--latitude\" needs a value DEG"},
+      {{"--strict=1"}, Action::usage_error, {}, "option \"--strict\" takes no value"},
+      {{"--lat", "1"}, Action::usage_error, {}, "unknown option \"--lat\""},
+      {{"--", "--strict"}, Action::run, {}, ""},
+      {{"--strict", "--help"}, Action::help, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const GivenOption& o : line.options) given.emplace_back(o.name, o.value);
+    EXPECT_EQ(given, c.given);
+  }
+  const Usage usage{"prog", "What prog computes.", "What it reads.\n", options};
+  const std::string help = help_text(usage);
+  EXPECT_NE(help.find("\n  --latitude DEG              the site's latitude\n"
+                      "  --strict                    stop at the first doubt\n"
+                      "  --help                      display this help and exit\n"),
+            std::string::npos)
+      << help;
+}
+
+TEST(Run, NotesFollowANormalStopOnly) {
+  InMemoryRun run("");
+  EXPECT_EQ(run([](Session& s) { s.note("14 days read"); }).diagnostics,
+            "prog: note: 14 days read\n");
+  InMemoryRun failing("");
+  EXPECT_EQ(failing([](Session& s) {
+              s.note("14 days read");
+              throw InputError("standard input, line 2: bad");
+            }).diagnostics,
+            "prog: standard input, line 2: bad\n");
+}
+
+TEST(Run, AUsageErrorOfTheProgramIsStatusTwoWithTheHint) {
+  InMemoryRun run("");
+  const Outcome outcome = run([](Session&) { throw UsageError("--latitude is required"); });
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required; try \"prog --help\"\n");
+}
+
 TEST(CommandLine, HelpAndVersionTexts) {
   const Usage usage{"prog", "What prog computes.", "What it reads and writes.\n"};
   const std::string help = help_text(usage);
