@@ -13,3 +13,4 @@ hydrokit_program(refet SOURCES refet_program.cpp
 hydrokit_unit_test(refet_station_test station_file_test.cpp units_test.cpp periods_test.cpp
                    LIBS hydrokit_refet_station)
 hydrokit_e2e_cases(refet ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
+hydrokit_unit_test(refet_program_test refet_program_test.cpp LIBS hydrokit_refet_program)

@@ -106,6 +106,10 @@ bool needs_radiation(Method m) {
 bool needs_range(Method m) {
   return m != Method::oudin && m != Method::hamon;
 }
+// Whether the fill may estimate something the method uses: Rs, ea or the wind.
+bool estimates(Method m) {
+  return needs_radiation(m) || needs_humidity(m);
+}
 
 // The intermediates that --columns may ask for, in the order of their names.
 enum class Intermediate {
@@ -297,6 +301,7 @@ class Station {
   void first_line(const Stamp& stamp);
   Stamp stamp_of_line();
   double value(Column column) const;
+  void check_consistency() const;
   LineResult daily(const Stamp& stamp);
   LineResult hourly(const Stamp& stamp);
   double actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const;
@@ -385,7 +390,7 @@ void Station::first_line(const Stamp& stamp) {
     header += ",";
     header += intermediate_names[static_cast<std::size_t>(c)].first;
   }
-  if (s_.fill) header += ",estimated";
+  if (s_.fill && estimates(s_.method)) header += ",estimated";
   session_.output.write_text(header + "\n");
 }
 
@@ -424,6 +429,24 @@ Stamp Station::stamp_of_line() {
   return *stamp;
 }
 
+// Values that cannot stand together on one line: a minimum above the maximum, a dewpoint
+// above the maximum temperature (each within its range, a column in other units, say).
+void Station::check_consistency() const {
+  const double tmax = value(Column::tmax);
+  const auto text = [](double v) {
+    char out[32];
+    return std::string(out, std::to_chars(out, out + sizeof out, v).ptr);
+  };
+  for (const Column c : {Column::tmin, Column::tdew}) {
+    if (std::isgreater(value(c), tmax)) {  // quietly false for a NaN
+      file_.reject(c, text(value(c)) + " C is above tmax, " + text(tmax) + " C" +
+                          (units_.declared(c) == units_.declared(Column::tmax)
+                               ? ""
+                               : ": are the two in the same units (--units)?"));
+    }
+  }
+}
+
 double Station::value(Column column) const {
   return values_[static_cast<std::size_t>(column)];
 }
@@ -455,14 +478,16 @@ LineResult Station::daily(const Stamp& stamp) {
   const double elevation = s_.elevation.value_or(nan);
   const double j = calendar::doy(stamp.year, stamp.month, stamp.day);
   const double tmax = value(Column::tmax), tmin = value(Column::tmin);
-  // A day whose maximum lies below its minimum has no temperature range: no value.
-  const bool range = !std::isnan(tmax) && !std::isnan(tmin) && tmax >= tmin;
+  const bool range = !std::isnan(tmax) && !std::isnan(tmin);
   const double tmean = range ? (tmax + tmin) / 2 : value(Column::tmean);
   const double ra = extraterrestrial_radiation(latitude, j);
   set(Intermediate::tmean, tmean);
   set(Intermediate::ra, ra);
   set(Intermediate::n, daylight_hours(latitude, j));
+  // The routines are called with measured or estimated values only: what is missing leaves the
+  // day without a value, with no arithmetic on NaN.
   if (!needs_range(s_.method)) {
+    if (std::isnan(tmean)) return r;
     r.et0 = s_.method == Method::oudin ? oudin(latitude, j, tmean) : hamon(latitude, j, tmean);
     return r;
   }
@@ -494,6 +519,16 @@ LineResult Station::daily(const Stamp& stamp) {
   // of the same day.
   DailyTerms terms{};
   bool have_terms = false;
+  const bool complete = !std::isnan(rs) && !std::isnan(ea) && !std::isnan(u2);
+  if (!complete) {
+    // Only the methods that use neither the humidity nor the wind may go on.
+    if (s_.method == Method::hargreaves) r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
+    if (s_.method == Method::makkink && !std::isnan(rs)) r.et0 = makkink(elevation, tmax, tmin, rs);
+    if (s_.method == Method::priestley_taylor && !std::isnan(rs) && !std::isnan(ea)) {
+      r.et0 = priestley_taylor(latitude, elevation, j, tmax, tmin, ea, rs);
+    }
+    return r;
+  }
   if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
     terms = asce_daily_terms(
         s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop, latitude,
@@ -569,6 +604,7 @@ LineResult Station::hourly(const Stamp& stamp) {
     u2 = 2;
     r.estimated.wind = true;
   }
+  if (std::isnan(ea) || std::isnan(rs)) return r;
   HourlyTerms terms{};
   const bool asce = s_.method != Method::fao56;
   if (asce) {
@@ -616,7 +652,7 @@ void Station::write_line(const LineResult& r) {
     out_ += ',';
     put_number(out_, r.intermediates[static_cast<std::size_t>(c)], s_.digits);
   }
-  if (s_.fill) {
+  if (s_.fill && estimates(s_.method)) {
     out_ += ',';
     const bool known = std::isfinite(r.et0);
     std::string_view joiner;
@@ -662,6 +698,7 @@ void Station::run() {
       }
       values_[c] = v;
     }
+    check_consistency();
     LineResult r = hourly_ ? hourly(stamp) : daily(stamp);
     if (!std::isfinite(r.et0)) r.et0 = nan;
     ++read_;
@@ -687,7 +724,7 @@ void Station::run() {
   std::string summary = session_.input.name() + ": " + std::to_string(read_) + " " + unit +
                         (read_ == 1 ? "" : "s") + " read, " + std::to_string(read_ - empty_) +
                         " with a value, " + std::to_string(empty_) + " empty";
-  if (s_.fill) {
+  if (s_.fill && estimates(s_.method)) {
     summary += "; estimated: rs " + std::to_string(estimated_rs_) + ", ea " +
                std::to_string(estimated_ea_) + ", wind " + std::to_string(estimated_wind_);
   }
