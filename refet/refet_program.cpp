@@ -302,6 +302,13 @@ class Station {
   Stamp stamp_of_line();
   double value(Column column) const;
   void check_consistency() const;
+  // Ra and N of a day at the station's latitude, computed once for each day of the year.
+  struct Sky {
+    double ra = 0, daylight_hours = 0;
+    bool known = false;
+  };
+  const Sky& sky_of(const Stamp& stamp);
+  std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
   LineResult hourly(const Stamp& stamp);
   double actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const;
@@ -469,6 +476,15 @@ double Station::actual_vapour_pressure(double tmax, double tmin, Estimated& esti
   return actual_vapour_pressure_from_tmin(tmin);
 }
 
+const Station::Sky& Station::sky_of(const Stamp& stamp) {
+  const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
+  Sky& sky = skies_[static_cast<std::size_t>(j)];
+  if (!sky.known) {
+    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j), true};
+  }
+  return sky;
+}
+
 LineResult Station::daily(const Stamp& stamp) {
   LineResult r;
   r.intermediates.fill(nan);
@@ -480,10 +496,11 @@ LineResult Station::daily(const Stamp& stamp) {
   const double tmax = value(Column::tmax), tmin = value(Column::tmin);
   const bool range = !std::isnan(tmax) && !std::isnan(tmin);
   const double tmean = range ? (tmax + tmin) / 2 : value(Column::tmean);
-  const double ra = extraterrestrial_radiation(latitude, j);
+  const Sky& sky = sky_of(stamp);
+  const double ra = sky.ra;
   set(Intermediate::tmean, tmean);
   set(Intermediate::ra, ra);
-  set(Intermediate::n, daylight_hours(latitude, j));
+  set(Intermediate::n, sky.daylight_hours);
   // The routines are called with measured or estimated values only: what is missing leaves the
   // day without a value, with no arithmetic on NaN.
   if (!needs_range(s_.method)) {
@@ -498,7 +515,7 @@ LineResult Station::daily(const Stamp& stamp) {
   }
   double rs = value(Column::rs);
   if (std::isnan(rs) && !std::isnan(value(Column::sunshine))) {
-    rs = solar_radiation_from_sunshine(value(Column::sunshine), daylight_hours(latitude, j), ra);
+    rs = solar_radiation_from_sunshine(value(Column::sunshine), sky.daylight_hours, ra);
   }
   if (std::isnan(rs) && s_.fill && needs_radiation(s_.method)) {
     rs = solar_radiation_from_temperature_range(tmax, tmin, ra);
