@@ -3,7 +3,7 @@
 // evapotranspiration out, a CSV line per line read or per dekad, month or year.
 #pragma once
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::refet {
 
