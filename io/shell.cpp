@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/number_text.h>
 #include <hydrokit/io/shell.h>
 
 #include "descriptor.h"
@@ -50,7 +52,40 @@ int write_text(std::string_view program, std::string_view text) {
   return ExitFailure;
 }
 
+// The number of values an option takes: the words of its `values`.
+std::size_t value_count(const Option& option) {
+  std::size_t count = 0;
+  bool in_word = false;
+  for (const char c : option.values) {
+    if (c != ' ' && !in_word) ++count;
+    in_word = c != ' ';
+  }
+  return count;
+}
+
 }  // namespace
+
+const std::vector<std::string>* Session::option(std::string_view name) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->name == name) return &it->values;
+  }
+  return nullptr;
+}
+
+std::int32_t integer_value(std::string_view option, std::string_view text) {
+  std::int32_t value = 0;
+  switch (parse_integer(text, value)) {
+    case Parsed::ok:
+      return value;
+    case Parsed::out_of_range:
+      throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                       " lies outside 32-bit integers");
+    case Parsed::malformed:
+      break;
+  }
+  throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                   " is not an integer");
+}
 
 RecordReader Session::open_parameters() const {
   const std::string name = parameter_path.string();
@@ -68,7 +103,8 @@ RecordReader Session::open_parameters() const {
   // others can write would have the run create a file wherever it points. An existing file
   // reached through a link is read, as users link it on purpose.
   int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) {
+  // A file named on the command line is the user's own: absent, it is an error, not created.
+  if (fd < 0 && errno == ENOENT && !parameter_path_named) {
     fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    0666);
     // The name exists after all: a file created meanwhile is read, a dangling link is refused.
@@ -121,6 +157,9 @@ Outcome run(std::string_view program, Session& session, Body body) {
   } catch (const OutputError& e) {
     outcome.status = ExitFailure;
     if (!e.broken_pipe()) outcome.diagnostics = prefix + e.what() + "\n";
+  } catch (const UsageError& e) {
+    outcome.status = ExitUsage;
+    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
   } catch (const std::bad_alloc&) {
     outcome.status = ExitFailure;
     outcome.diagnostics = prefix + "out of memory\n";
@@ -129,27 +168,53 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
-CommandLine parse_command_line(std::span<const char* const> arguments) {
+CommandLine parse_command_line(std::span<const char* const> arguments,
+                               std::span<const Option> options) {
   CommandLine line;
   bool options_end = false, operand_seen = false;
   // What is asked instead of a run, the input named so far forgotten.
   const auto instead = [&line](CommandLine::Action action, std::string problem = {}) {
     line.action = action;
     line.input.reset();
+    line.options.clear();
     line.problem = std::move(problem);
     return line;
   };
-  for (const char* argument : arguments) {
-    const std::string_view text = argument;
+  for (std::size_t a = 0; a < arguments.size(); ++a) {
+    const std::string_view text = arguments[a];
     if (!options_end && text.size() > 1 && text[0] == '-') {
+      const std::string_view name = text.substr(0, text.find('='));
+      const auto option = std::find_if(options.begin(), options.end(),
+                                       [name](const Option& o) { return o.name == name; });
       if (text == "--") {
         options_end = true;
       } else if (text == "--help") {
         return instead(CommandLine::Action::help);
       } else if (text == "--version") {
         return instead(CommandLine::Action::version);
-      } else {
+      } else if (option == options.end()) {
         return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
+      } else {
+        const std::size_t count = value_count(*option);
+        GivenOption given{std::string(name), {}};
+        if (name.size() < text.size()) {
+          if (count != 1) {
+            return instead(CommandLine::Action::usage_error,
+                           "option " + quote(name) + " takes " +
+                               (count == 0 ? std::string("no value")
+                                           : "its values " + std::string(option->values) +
+                                                 " as separate arguments"));
+          }
+          given.values.emplace_back(text.substr(name.size() + 1));
+        } else {
+          if (arguments.size() - a - 1 < count) {
+            return instead(
+                CommandLine::Action::usage_error,
+                "option " + quote(name) + " needs " + std::string(option->values) + " after it");
+          }
+          for (std::size_t v = 0; v < count; ++v) given.values.emplace_back(arguments[++a]);
+        }
+        line.options.push_back(std::move(given));
       }
     } else if (operand_seen) {
       return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
@@ -163,14 +228,28 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
 
 std::string help_text(const Usage& usage) {
   const std::string program(usage.program);
+  // Every option on a line of its own, its help text in a column after the widest option.
+  std::vector<Option> listed(usage.options.begin(), usage.options.end());
+  listed.push_back({"--help", "", "display this help and exit"});
+  listed.push_back({"--version", "", "output version information and exit"});
+  const auto shown = [](const Option& o) {
+    return std::string(o.name) + (o.values.empty() ? "" : " ") + std::string(o.values);
+  };
+  std::size_t column = 0;
+  for (const Option& o : listed) column = std::max(column, shown(o).size());
+  std::string option_lines;
+  for (const Option& o : listed) {
+    const std::string tag = shown(o);
+    option_lines +=
+        "      " + tag + std::string(column - tag.size() + 2, ' ') + std::string(o.help) + "\n";
+  }
   return "Usage: " + program + " [OPTION]... [FILE]\n" + std::string(usage.purpose) + "\n\n" +
          std::string(usage.details) +
          "\n"
          "FILE is read in place of standard input; with no FILE, or when FILE is -,\n"
          "standard input is read. -- ends the options, so that a FILE may begin with -.\n"
-         "\n"
-         "      --help     display this help and exit\n"
-         "      --version  output version information and exit\n"
+         "\n" +
+         option_lines +
          "\n"
          "Exit status: 0 when the report is complete; 1 when the input cannot be read or\n"
          "the report cannot be written, with one line on standard error; 2 for a command\n"
@@ -189,7 +268,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   const std::string program(usage.program);
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
-  const CommandLine line = parse_command_line(arguments);
+  const CommandLine line = parse_command_line(arguments, usage.options);
   switch (line.action) {
     case CommandLine::Action::help:
       return write_text(program, help_text(usage));
@@ -221,6 +300,11 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
       },
       /*owns_fd=*/input_fd != 0);
   Session session{input, output};
+  session.options = line.options;
+  if (const std::vector<std::string>* file = session.option("--parameters")) {
+    session.parameter_path = file->front();
+    session.parameter_path_named = true;
+  }
   const Outcome outcome = run(program, session, body);
   write_all(2, outcome.diagnostics);
   return outcome.status;

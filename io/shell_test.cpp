@@ -262,6 +262,81 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
   }
 }
 
+TEST(CommandLine, ProgramOptionsTakeTheirValues) {
+  const Option options[] = {{"--range", "N1 N2", "fit N1 to N2"},
+                            {"--all", "", "fit all"},
+                            {"--file", "FILE", "read FILE"}};
+  using Action = CommandLine::Action;
+  using Given = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    Given given;
+    std::optional<std::string> input;
+    const char* problem;
+  } cases[] = {
+      {{"--range", "-1", "2", "in"}, Action::run, {{"--range", {"-1", "2"}}}, "in", ""},
+      {{"in", "--all", "--file", "--help"},
+       Action::run,
+       {{"--all", {}}, {"--file", {"--help"}}},
+       "in",
+       ""},
+      {{"--file=a=b", "--file="}, Action::run, {{"--file", {"a=b"}}, {"--file", {""}}}, {}, ""},
+      {{"--", "--all"}, Action::run, {}, "--all", ""},
+      {{"--range", "1"}, Action::usage_error, {}, {}, "option \"--range\" needs N1 N2 after it"},
+      {{"--range=1", "2"},
+       Action::usage_error,
+       {},
+       {},
+       "option \"--range\" takes its values N1 N2 as separate arguments"},
+      {{"--all=yes"}, Action::usage_error, {}, {}, "option \"--all\" takes no value"},
+      {{"--al"}, Action::usage_error, {}, {}, "unknown option \"--al\""},
+      {{"--all", "--help"}, Action::help, {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    Given given;
+    for (const GivenOption& o : line.options) given.emplace_back(o.name, o.values);
+    EXPECT_EQ(given, c.given);
+    EXPECT_EQ(line.input, c.input);
+    EXPECT_EQ(line.problem, c.problem);
+  }
+  // The last of an option given twice counts.
+  InMemoryRun run("");
+  run.session.options = {{"--file", {"a"}}, {"--all", {}}, {"--file", {"b"}}};
+  ASSERT_NE(run.session.option("--file"), nullptr);
+  EXPECT_EQ(*run.session.option("--file"), std::vector<std::string>{"b"});
+  EXPECT_EQ(run.session.option("--range"), nullptr);
+}
+
+TEST(CommandLine, OptionValuesAndUsageErrorsOfARun) {
+  std::int32_t value = 0;
+  EXPECT_EQ(integer_value("--n", "-12"), -12);
+  EXPECT_THROW(value = integer_value("--n", "1e3"), UsageError);
+  EXPECT_THROW(value = integer_value("--n", "4294967296"), UsageError);
+  (void)value;
+  // A usage error that the program finds in its options is said like one the shell finds.
+  InMemoryRun run("1\n");
+  const Outcome outcome = run([](Session&) { throw UsageError("--n and --m exclude each other"); });
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_EQ(outcome.diagnostics, "prog: --n and --m exclude each other; try \"prog --help\"\n");
+  // What the parameter file must hold follows its read failure.
+  InMemoryRun empty("");
+  empty.session.parameter_text = "";
+  const Outcome failed = empty([](Session& s) {
+    RecordReader parameters = s.open_parameters();
+    std::int32_t years = 0;
+    read_parameters(parameters, "a number of years", [&] { parameters.read(years); });
+  });
+  EXPECT_EQ(failed.diagnostics,
+            "prog: parameter.txt, line 1: expected an integer, found end of input; parameter.txt "
+            "must hold a number of years\n");
+}
+
 TEST(CommandLine, HelpAndVersionTexts) {
   const Usage usage{"prog", "What prog computes.", "What it reads and writes.\n"};
   const std::string help = help_text(usage);
@@ -275,9 +350,18 @@ TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_NE(help.find("\"man prog\""), std::string::npos) << help;
   std::size_t begin = 0;
   for (std::size_t end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    EXPECT_LE(end - begin, 80u) << help.substr(begin, end - begin);
+    EXPECT_LE(end - begin, 79u) << help.substr(begin, end - begin);
   }
   EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
+  // A program's own options come first, every help text in one column.
+  const Option options[] = {{"--window", "YEARS", "the window"}, {"--all", "", "every record"}};
+  const std::string listed = help_text({"prog", "What.", "Reads.\n", options});
+  EXPECT_NE(listed.find("\n      --window YEARS  the window\n"
+                        "      --all           every record\n"
+                        "      --help          display this help and exit\n"
+                        "      --version       output version information and exit\n"),
+            std::string::npos)
+      << listed;
   EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
 }
 

@@ -11,16 +11,35 @@
 
 namespace hydrokit::movavg {
 
-const io::Usage usage{
-    "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input, then parameter.txt in the working directory\n"
-    "(created empty when absent): the window in whole years of 365 records. Writes on\n"
-    "standard output a line per record: the record number and the residual, and once\n"
-    "the window is full the trailing mean and the residual less the mean.\n"};
 namespace {
 
 constexpr std::int32_t records_a_year = 365;
 constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / records_a_year;
+
+const io::Option options[] = {
+    {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
+    {"--parameters", "FILE", "read the window from FILE in place of parameter.txt"},
+};
+
+// Why a window is refused, or an empty text when it is taken.
+std::string window_problem(std::int32_t years) {
+  if (years >= 1 && years <= most_years) return {};
+  return "a window of " + std::to_string(years) + " years: it must be from 1 to " +
+         std::to_string(most_years) + " years of 365 records";
+}
+
+// The window that --window gives, or 0 when it gives none.
+std::int32_t window_option(const io::Session& session) {
+  const auto* given = session.option("--window");
+  if (!given) return 0;
+  if (session.option("--parameters")) {
+    throw io::UsageError("--parameters names a file that --window leaves unread; give one");
+  }
+  const std::int32_t years = io::integer_value("--window", given->front());
+  const std::string problem = window_problem(years);
+  if (!problem.empty()) throw io::UsageError("--window: " + problem);
+  return years;
+}
 
 std::int32_t read_header_value(io::RecordReader& input) {
   // The header writes its counts right-aligned in columns 9 to 15, behind an eight-character
@@ -64,7 +83,17 @@ std::int32_t read_header_value(io::RecordReader& input) {
 
 }  // namespace
 
+const io::Usage usage{
+    "movavg", "Trailing running mean of the residuals of a linfit report.",
+    "Reads a linfit report from the input; the window, in whole years of 365\n"
+    "records, comes from --window or else from parameter.txt in the working\n"
+    "directory (created empty when absent), read after the report. Writes on\n"
+    "standard output a line per record: the record number and the residual, and once\n"
+    "the window is full the trailing mean and the residual less the mean.\n",
+    options};
+
 void program(io::Session& session) {
+  std::int32_t years = window_option(session);
   io::RecordReader& input = session.input;
   for (int line = 1; line <= 6; ++line) input.read();
   read_header_value(input);  // n: the count of the fitted series, not needed here
@@ -84,15 +113,14 @@ void program(io::Session& session) {
     residuals.push_back(residual);
   }
 
-  std::int32_t years = 0;
-  {
+  if (years == 0) {
     io::RecordReader parameters = session.open_parameters();
-    parameters.read(years);
-    if (years < 1 || years > most_years) {
-      parameters.reject(0, "a window of " + std::to_string(years) +
-                               " years: it must be from 1 to " + std::to_string(most_years) +
-                               " years of 365 records");
-    }
+    io::read_parameters(parameters,
+                        "the window in whole years of 365 records on line 1; or use "
+                        "--window YEARS",
+                        [&] { parameters.read(years); });
+    const std::string problem = window_problem(years);
+    if (!problem.empty()) parameters.reject(0, problem);
   }
   const std::size_t window = static_cast<std::size_t>(records_a_year * years);
 

@@ -2,9 +2,11 @@
 // The shell around each program: its streams, parameter.txt, failures and the normal stop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,26 @@
 #include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::io {
+
+/// An option that one program takes besides those that every program takes.
+struct Option {
+  std::string_view name;    ///< "--range"
+  std::string_view values;  ///< the values it takes as --help names them, "N1 N2"; "" for none
+  std::string_view help;    ///< what it does, one line for --help
+};
+
+/// An option as a command line gives it, with its values.
+struct GivenOption {
+  std::string name;
+  std::vector<std::string> values;
+};
+
+/// A command line that a program does not take: one line on standard error, ExitUsage, and
+/// nothing read, written or created.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 /// What one run of a program reads and writes.
 struct Session {
@@ -31,7 +53,32 @@ struct Session {
   /// The names of the parameter inputs that were closed after a value ended by their end
   /// (filled by the readers that open_parameters returns), for the note at the normal stop.
   mutable std::vector<std::string> inputs_ending_inside_a_value = {};
+
+  /// Whether the parameter file was named on the command line (--parameters): it is then read
+  /// only when it exists, never created.
+  bool parameter_path_named = false;
+
+  /// The program's own options that the command line gave, in order.
+  std::vector<GivenOption> options = {};
+
+  /// The values of the last `name` option given, or nullptr when none was.
+  const std::vector<std::string>* option(std::string_view name) const;
 };
+
+/// Runs `read`, which reads from `parameters`; an input failure in it is said with what the file
+/// must hold (`must_hold`, "a mode on line 1 ...") after the failure's own message.
+template <class Read>
+void read_parameters(const RecordReader& parameters, std::string_view must_hold, Read read) {
+  try {
+    read();
+  } catch (const InputError& e) {
+    throw InputError(std::string(e.what()) + "; " + parameters.name() + " must hold " +
+                     std::string(must_hold));
+  }
+}
+
+/// The value `text` of option `option` as a 32-bit integer; throws UsageError when it is not one.
+std::int32_t integer_value(std::string_view option, std::string_view text);
 
 /// How a run ended: normally, on an input or output failure, or on a command line it does not take.
 enum ExitStatus : int { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
@@ -45,8 +92,9 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written; at a normal stop flushes the output, notes each input that ended inside a value it
-/// used (it may have been cut) and each floating-point flag raised.
+/// written, and a UsageError into one line and ExitUsage; at a normal stop flushes the output,
+/// notes each input that ended inside a value it used (it may have been cut) and each
+/// floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
 
 /// What a program says of itself under --help, besides what every program says.
@@ -56,21 +104,27 @@ struct Usage {
   /// What it reads, what it writes and which files it uses, in lines of at most 79 columns,
   /// each ending in a newline.
   std::string_view details;
+  /// The options it takes besides --help and --version.
+  std::span<const Option> options = {};
 };
 
-/// What a command line asks for. Every program takes the same one: `--help`, `--version`, and
-/// at most one operand, the input file, read in place of standard input (`-`: standard input);
-/// `--` ends the options.
+/// What a command line asks for. Every program takes `--help`, `--version`, its own `options`
+/// and at most one operand, the input file, read in place of standard input (`-`: standard
+/// input); `--` ends the options.
 struct CommandLine {
   enum class Action { run, help, version, usage_error } action = Action::run;
   std::optional<std::string> input;  ///< the input file, when one other than `-` is named
+  std::vector<GivenOption> options;  ///< the program's own options given, in order
   std::string problem;               ///< for a usage error: what is wrong, for the message
 };
 
-/// Reads the arguments that follow the program name. The first argument that is neither an
-/// option nor the one operand, or an option that no program takes, makes a usage error; --help
-/// and --version act where they stand, as the arguments are read in order.
-CommandLine parse_command_line(std::span<const char* const> arguments);
+/// Reads the arguments that follow the program name. An option of `options` takes the arguments
+/// after it as its values (one value may also follow as --name=VALUE). The first argument that
+/// is neither an option nor the one operand, an option that the program does not take, or one
+/// without its values, makes a usage error; --help and --version act where they stand, as the
+/// arguments are read in order.
+CommandLine parse_command_line(std::span<const char* const> arguments,
+                               std::span<const Option> options = {});
 
 /// The --help text: the synopsis line, `usage`'s purpose and details, the options, the exit
 /// statuses and where the manual page is.
@@ -81,7 +135,8 @@ std::string version_text(std::string_view program);
 
 /// The whole process of a program: reads its command line (`argc` and `argv` as main receives
 /// them), then runs `body` on the input file it names or standard input, standard output, with
-/// parameter.txt in the working directory and diagnostics on standard error. --help and
+/// parameter.txt in the working directory (or the file that --parameters names) and
+/// diagnostics on standard error. --help and
 /// --version write their text and return; a command line it does not take is one line on
 /// standard error and ExitUsage, with nothing read, written or created. Returns the exit status.
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body);
