@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,20 +104,29 @@ RecordReader Session::open_parameters() const {
   // new file of its own, never through a symbolic link: a dangling link in a directory that
   // others can write would have the run create a file wherever it points. An existing file
   // reached through a link is read, as users link it on purpose.
-  int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO of that name would block the open until a writer came.
+  // Anything but a regular file is refused: a FIFO, a device or a directory never reads as the
+  // parameters.
+  constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = open_path(parameter_path.c_str(), flags);
   // A file named on the command line is the user's own: absent, it is an error, not created.
   if (fd < 0 && errno == ENOENT && !parameter_path_named) {
-    fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   0666);
+    fd = open_path(parameter_path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     // The name exists after all: a file created meanwhile is read, a dangling link is refused.
     if (fd < 0 && errno == EEXIST) {
-      fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = open_path(parameter_path.c_str(), flags);
       if (fd < 0 && errno == ENOENT) {
         throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
       }
     }
   }
   if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    ::close(fd);
+    throw InputError(name + ": cannot open: not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   RecordReader reader(name, fd, {}, /*owns_fd=*/true);
   reader.on_close(note_cut);
   return reader;
@@ -218,6 +229,8 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
       }
     } else if (operand_seen) {
       return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
+    } else if (text.empty()) {
+      return instead(CommandLine::Action::usage_error, "empty file name");
     } else {
       operand_seen = true;
       if (text != "-") line.input = std::string(text);
@@ -265,6 +278,9 @@ std::string version_text(std::string_view program) {
 
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {
   hold_standard_descriptors();
+  // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is reported as any
+  // other failed write, instead of the signal ending the run with nothing said.
+  ::signal(SIGXFSZ, SIG_IGN);
   const std::string program(usage.program);
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
@@ -284,7 +300,9 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   int input_fd = 0;
   std::string input_name = "standard input";
   if (line.input) {
-    input_name = *line.input;
+    // Shown as any text of the input is: quoted, with control bytes escaped, so that a name
+    // cannot split the one-line message or reach the terminal as a control sequence.
+    input_name = quote(*line.input);
     input_fd = open_path(line.input->c_str(), O_RDONLY | O_CLOEXEC);
     if (input_fd < 0) {
       write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");

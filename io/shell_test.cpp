@@ -250,6 +250,8 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
       {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
       {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
+      {{""}, Action::usage_error, std::nullopt, "empty file name"},
+      {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
   };
   for (const Case& c : cases) {
     std::string shown;

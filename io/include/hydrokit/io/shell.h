@@ -47,7 +47,8 @@ struct Session {
   /// Opens the parameter file for reading, creating it empty when it is absent (so the read that
   /// follows fails at end of input). Closing, by destroying the reader, keeps the file. With
   /// parameter_text set, reads that instead, named as the file.
-  /// Throws InputError when it can be neither opened nor created.
+  /// Throws InputError when it can be neither opened nor created, or is not a regular file (a
+  /// FIFO is refused without waiting for a writer).
   RecordReader open_parameters() const;
 
   /// The names of the parameter inputs that were closed after a value ended by their end
@@ -120,9 +121,9 @@ struct CommandLine {
 
 /// Reads the arguments that follow the program name. An option of `options` takes the arguments
 /// after it as its values (one value may also follow as --name=VALUE). The first argument that
-/// is neither an option nor the one operand, an option that the program does not take, or one
-/// without its values, makes a usage error; --help and --version act where they stand, as the
-/// arguments are read in order.
+/// is neither an option nor the one operand, an empty operand, an option that the program does
+/// not take, or one without its values, makes a usage error; --help and --version act where
+/// they stand, as the arguments are read in order.
 CommandLine parse_command_line(std::span<const char* const> arguments,
                                std::span<const Option> options = {});
 
