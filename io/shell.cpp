@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -54,43 +53,12 @@ int write_text(std::string_view program, std::string_view text) {
   return ExitFailure;
 }
 
-// The number of values an option takes: the words of its `values`.
-std::size_t value_count(const Option& option) {
-  std::size_t count = 0;
-  bool in_word = false;
-  for (const char c : option.values) {
-    if (c != ' ' && !in_word) ++count;
-    in_word = c != ' ';
-  }
-  return count;
-}
-
 }  // namespace
 
-const std::vector<std::string>* Session::option(std::string_view name) const {
-  for (auto it = options.rbegin(); it != options.rend(); ++it) {
-    if (it->name == name) return &it->values;
-  }
-  return nullptr;
-}
-
-std::int32_t integer_value(std::string_view option, std::string_view text) {
-  std::int32_t value = 0;
-  switch (parse_integer(text, value)) {
-    case Parsed::ok:
-      return value;
-    case Parsed::out_of_range:
-      throw UsageError("the value " + quote(text) + " of " + std::string(option) +
-                       " lies outside 32-bit integers");
-    case Parsed::malformed:
-      break;
-  }
-  throw UsageError("the value " + quote(text) + " of " + std::string(option) +
-                   " is not an integer");
-}
-
 RecordReader Session::open_parameters() const {
-  const std::string name = parameter_path.string();
+  // A name from the command line is shown quoted, as the input file's is.
+  const std::string name =
+      parameter_path_named ? quote(parameter_path.string()) : parameter_path.string();
   // At the normal stop the run notes a parameter file that ends inside a value.
   const auto note_cut = [this](const RecordReader& reader) {
     if (reader.ended_inside_value()) inputs_ending_inside_a_value.push_back(reader.name());
@@ -132,6 +100,28 @@ RecordReader Session::open_parameters() const {
   return reader;
 }
 
+const GivenOption* Session::option(std::string_view name) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->name == name) return &*it;
+  }
+  return nullptr;
+}
+
+std::int32_t integer_value(std::string_view option, std::string_view text) {
+  std::int32_t value = 0;
+  switch (parse_integer(text, value)) {
+    case Parsed::ok:
+      return value;
+    case Parsed::out_of_range:
+      throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                       " lies outside 32-bit integers");
+    case Parsed::malformed:
+      break;
+  }
+  throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                   " is not an integer");
+}
+
 Outcome run(std::string_view program, Session& session, Body body) {
   const std::string prefix = std::string(program) + ": ";
   Outcome outcome;
@@ -153,6 +143,8 @@ Outcome run(std::string_view program, Session& session, Body body) {
     // stands; the input may have been cut inside it.
     std::vector<std::string> cut = session.inputs_ending_inside_a_value;
     if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
+    for (const std::string& note : session.notes)
+      outcome.diagnostics += prefix + "note: " + note + "\n";
     for (const std::string& name : cut) {
       outcome.diagnostics += prefix + "note: " + name +
                              " ends inside a value with no line end; it may have been cut\n";
@@ -161,6 +153,10 @@ Outcome run(std::string_view program, Session& session, Body body) {
       outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
+  } catch (const UsageError& e) {
+    outcome.status = ExitUsage;
+    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
+    keep_output();
   } catch (const InputError& e) {
     outcome.status = ExitFailure;
     outcome.diagnostics = prefix + e.what() + "\n";
@@ -168,9 +164,6 @@ Outcome run(std::string_view program, Session& session, Body body) {
   } catch (const OutputError& e) {
     outcome.status = ExitFailure;
     if (!e.broken_pipe()) outcome.diagnostics = prefix + e.what() + "\n";
-  } catch (const UsageError& e) {
-    outcome.status = ExitUsage;
-    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
   } catch (const std::bad_alloc&) {
     outcome.status = ExitFailure;
     outcome.diagnostics = prefix + "out of memory\n";
@@ -179,11 +172,24 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
+namespace {
+
+// How many values an option takes: the names in its `value`.
+std::size_t value_count(const Option& option) {
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < option.value.size(); ++k) {
+    if (option.value[k] != ' ' && (k == 0 || option.value[k - 1] == ' ')) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(std::span<const char* const> arguments,
                                std::span<const Option> options) {
   CommandLine line;
   bool options_end = false, operand_seen = false;
-  // What is asked instead of a run, the input named so far forgotten.
+  // What is asked instead of a run, the input and options named so far forgotten.
   const auto instead = [&line](CommandLine::Action action, std::string problem = {}) {
     line.action = action;
     line.input.reset();
@@ -191,41 +197,49 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
     line.problem = std::move(problem);
     return line;
   };
-  for (std::size_t a = 0; a < arguments.size(); ++a) {
-    const std::string_view text = arguments[a];
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view text = arguments[k];
     if (!options_end && text.size() > 1 && text[0] == '-') {
       const std::string_view name = text.substr(0, text.find('='));
-      const auto option = std::find_if(options.begin(), options.end(),
-                                       [name](const Option& o) { return o.name == name; });
+      const Option* option = nullptr;
+      for (const Option& o : options) {
+        if (o.name == name) option = &o;
+      }
       if (text == "--") {
         options_end = true;
       } else if (text == "--help") {
         return instead(CommandLine::Action::help);
       } else if (text == "--version") {
         return instead(CommandLine::Action::version);
-      } else if (option == options.end()) {
+      } else if (option == nullptr) {
         return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
-      } else {
-        const std::size_t count = value_count(*option);
-        GivenOption given{std::string(name), {}};
-        if (name.size() < text.size()) {
-          if (count != 1) {
-            return instead(CommandLine::Action::usage_error,
-                           "option " + quote(name) + " takes " +
-                               (count == 0 ? std::string("no value")
-                                           : "its values " + std::string(option->values) +
-                                                 " as separate arguments"));
-          }
-          given.values.emplace_back(text.substr(name.size() + 1));
-        } else {
-          if (arguments.size() - a - 1 < count) {
-            return instead(
-                CommandLine::Action::usage_error,
-                "option " + quote(name) + " needs " + std::string(option->values) + " after it");
-          }
-          for (std::size_t v = 0; v < count; ++v) given.values.emplace_back(arguments[++a]);
+      } else if (option->value.empty()) {
+        if (name.size() != text.size()) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " takes no value");
         }
+        line.options.push_back({option->name, {}});
+      } else if (const std::size_t count = value_count(*option); count > 1) {
+        if (name.size() != text.size()) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " takes its values " +
+                             std::string(option->value) + " as separate arguments");
+        }
+        if (arguments.size() - k - 1 < count) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " needs values " + std::string(option->value));
+        }
+        GivenOption given{option->name, arguments[++k]};
+        while (given.further_values.size() + 1 < count)
+          given.further_values.push_back(arguments[++k]);
         line.options.push_back(std::move(given));
+      } else if (name.size() != text.size()) {
+        line.options.push_back({option->name, std::string(text.substr(name.size() + 1))});
+      } else if (k + 1 < arguments.size()) {
+        line.options.push_back({option->name, arguments[++k]});
+      } else {
+        return instead(CommandLine::Action::usage_error,
+                       "option " + quote(name) + " needs a value " + std::string(option->value));
       }
     } else if (operand_seen) {
       return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
@@ -239,30 +253,49 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
   return line;
 }
 
+namespace {
+
+// The lines of --help that list a program's own options and then --help and --version, each
+// option's text in a column of its own.
+std::string option_lines(std::span<const Option> options) {
+  if (options.empty()) {
+    return "      --help     display this help and exit\n"
+           "      --version  output version information and exit\n";
+  }
+  constexpr std::size_t column = 30;
+  std::string out;
+  const auto add = [&out](std::string tag, std::string_view help) {
+    out += "  " + tag;
+    if (2 + tag.size() + 2 > column) {
+      out += "\n" + std::string(column, ' ');
+    } else {
+      out += std::string(column - 2 - tag.size(), ' ');
+    }
+    for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {
+      out += std::string(help.substr(0, end)) + "\n" + std::string(column, ' ');
+      help.remove_prefix(end + 1);
+    }
+    out += std::string(help) + "\n";
+  };
+  for (const Option& o : options) {
+    add(std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value)), o.help);
+  }
+  add("--help", "display this help and exit");
+  add("--version", "output version information and exit");
+  return out;
+}
+
+}  // namespace
+
 std::string help_text(const Usage& usage) {
   const std::string program(usage.program);
-  // Every option on a line of its own, its help text in a column after the widest option.
-  std::vector<Option> listed(usage.options.begin(), usage.options.end());
-  listed.push_back({"--help", "", "display this help and exit"});
-  listed.push_back({"--version", "", "output version information and exit"});
-  const auto shown = [](const Option& o) {
-    return std::string(o.name) + (o.values.empty() ? "" : " ") + std::string(o.values);
-  };
-  std::size_t column = 0;
-  for (const Option& o : listed) column = std::max(column, shown(o).size());
-  std::string option_lines;
-  for (const Option& o : listed) {
-    const std::string tag = shown(o);
-    option_lines +=
-        "      " + tag + std::string(column - tag.size() + 2, ' ') + std::string(o.help) + "\n";
-  }
   return "Usage: " + program + " [OPTION]... [FILE]\n" + std::string(usage.purpose) + "\n\n" +
          std::string(usage.details) +
          "\n"
          "FILE is read in place of standard input; with no FILE, or when FILE is -,\n"
          "standard input is read. -- ends the options, so that a FILE may begin with -.\n"
          "\n" +
-         option_lines +
+         option_lines(usage.options) +
          "\n"
          "Exit status: 0 when the report is complete; 1 when the input cannot be read or\n"
          "the report cannot be written, with one line on standard error; 2 for a command\n"
@@ -319,8 +352,13 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
       /*owns_fd=*/input_fd != 0);
   Session session{input, output};
   session.options = line.options;
-  if (const std::vector<std::string>* file = session.option("--parameters")) {
-    session.parameter_path = file->front();
+  if (const GivenOption* file = session.option("--parameters")) {
+    if (file->value.empty()) {
+      write_all(2,
+                program + ": empty file name for --parameters; try \"" + program + " --help\"\n");
+      return ExitUsage;
+    }
+    session.parameter_path = file->value;
     session.parameter_path_named = true;
   }
   const Outcome outcome = run(program, session, body);

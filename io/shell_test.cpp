@@ -264,36 +264,25 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
   }
 }
 
-TEST(CommandLine, ProgramOptionsTakeTheirValues) {
-  const Option options[] = {{"--range", "N1 N2", "fit N1 to N2"},
-                            {"--all", "", "fit all"},
-                            {"--file", "FILE", "read FILE"}};
+TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
   using Action = CommandLine::Action;
-  using Given = std::vector<std::pair<std::string, std::vector<std::string>>>;
+  static constexpr Option options[] = {{"--latitude", "DEG", "the site's latitude"},
+                                       {"--strict", "", "stop at the first doubt"}};
   const struct Case {
     std::vector<const char*> arguments;
     Action action;
-    Given given;
-    std::optional<std::string> input;
+    std::vector<std::pair<std::string, std::string>> given;
     const char* problem;
   } cases[] = {
-      {{"--range", "-1", "2", "in"}, Action::run, {{"--range", {"-1", "2"}}}, "in", ""},
-      {{"in", "--all", "--file", "--help"},
-       Action::run,
-       {{"--all", {}}, {"--file", {"--help"}}},
-       "in",
-       ""},
-      {{"--file=a=b", "--file="}, Action::run, {{"--file", {"a=b"}}, {"--file", {""}}}, {}, ""},
-      {{"--", "--all"}, Action::run, {}, "--all", ""},
-      {{"--range", "1"}, Action::usage_error, {}, {}, "option \"--range\" needs N1 N2 after it"},
-      {{"--range=1", "2"},
-       Action::usage_error,
-       {},
-       {},
-       "option \"--range\" takes its values N1 N2 as separate arguments"},
-      {{"--all=yes"}, Action::usage_error, {}, {}, "option \"--all\" takes no value"},
-      {{"--al"}, Action::usage_error, {}, {}, "unknown option \"--al\""},
-      {{"--all", "--help"}, Action::help, {}, {}, ""},
+      {{"--latitude", "52.1", "f"}, Action::run, {{"--latitude", "52.1"}}, ""},
+      {{"--latitude=-3", "--strict"}, Action::run, {{"--latitude", "-3"}, {"--strict", ""}}, ""},
+      {{"--latitude="}, Action::run, {{"--latitude", ""}}, ""},
+      {{"--latitude", "--strict"}, Action::run, {{"--latitude", "--strict"}}, ""},
+      {{"--latitude"}, Action::usage_error, {}, "option \"--latitude\" needs a value DEG"},
+      {{"--strict=1"}, Action::usage_error, {}, "option \"--strict\" takes no value"},
+      {{"--lat", "1"}, Action::usage_error, {}, "unknown option \"--lat\""},
+      {{"--", "--strict"}, Action::run, {}, ""},
+      {{"--strict", "--help"}, Action::help, {}, ""},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -301,42 +290,106 @@ TEST(CommandLine, ProgramOptionsTakeTheirValues) {
     SCOPED_TRACE("arguments:" + shown);
     const CommandLine line = parse_command_line(c.arguments, options);
     EXPECT_EQ(line.action, c.action);
-    Given given;
-    for (const GivenOption& o : line.options) given.emplace_back(o.name, o.values);
-    EXPECT_EQ(given, c.given);
-    EXPECT_EQ(line.input, c.input);
     EXPECT_EQ(line.problem, c.problem);
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const GivenOption& o : line.options) given.emplace_back(o.name, o.value);
+    EXPECT_EQ(given, c.given);
   }
-  // The last of an option given twice counts.
-  InMemoryRun run("");
-  run.session.options = {{"--file", {"a"}}, {"--all", {}}, {"--file", {"b"}}};
-  ASSERT_NE(run.session.option("--file"), nullptr);
-  EXPECT_EQ(*run.session.option("--file"), std::vector<std::string>{"b"});
-  EXPECT_EQ(run.session.option("--range"), nullptr);
+  const Usage usage{"prog", "What prog computes.", "What it reads.\n", options};
+  const std::string help = help_text(usage);
+  EXPECT_NE(help.find("\n  --latitude DEG              the site's latitude\n"
+                      "  --strict                    stop at the first doubt\n"
+                      "  --help                      display this help and exit\n"),
+            std::string::npos)
+      << help;
 }
 
-TEST(CommandLine, OptionValuesAndUsageErrorsOfARun) {
-  std::int32_t value = 0;
+TEST(CommandLine, AnOptionOfSeveralValuesTakesThemAsArguments) {
+  using Action = CommandLine::Action;
+  static constexpr Option options[] = {{"--range", "N1 N2", "fit N1 to N2"}};
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::vector<std::string>> given;
+    const char* problem;
+  } cases[] = {
+      {{"--range", "-1", "2", "in"}, Action::run, {{"-1", "2"}}, ""},
+      {{"--range", "1", "--help"}, Action::run, {{"1", "--help"}}, ""},
+      {{"--range", "1"}, Action::usage_error, {}, "option \"--range\" needs values N1 N2"},
+      {{"--range=1", "2"},
+       Action::usage_error,
+       {},
+       "option \"--range\" takes its values N1 N2 as separate arguments"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+    std::vector<std::vector<std::string>> given;
+    for (const GivenOption& o : line.options) {
+      given.push_back({o.value});
+      given.back().insert(given.back().end(), o.further_values.begin(), o.further_values.end());
+    }
+    EXPECT_EQ(given, c.given);
+  }
+}
+
+TEST(Session, TheLastOptionGivenAndIntegerValues) {
+  InMemoryRun run("");
+  run.session.options = {{"--file", "a"}, {"--all", ""}, {"--file", "b"}};
+  ASSERT_NE(run.session.option("--file"), nullptr);
+  EXPECT_EQ(run.session.option("--file")->value, "b");
+  EXPECT_EQ(run.session.option("--range"), nullptr);
   EXPECT_EQ(integer_value("--n", "-12"), -12);
-  EXPECT_THROW(value = integer_value("--n", "1e3"), UsageError);
-  EXPECT_THROW(value = integer_value("--n", "4294967296"), UsageError);
-  (void)value;
-  // A usage error that the program finds in its options is said like one the shell finds.
-  InMemoryRun run("1\n");
-  const Outcome outcome = run([](Session&) { throw UsageError("--n and --m exclude each other"); });
-  EXPECT_EQ(outcome.status, ExitUsage);
-  EXPECT_EQ(outcome.diagnostics, "prog: --n and --m exclude each other; try \"prog --help\"\n");
-  // What the parameter file must hold follows its read failure.
-  InMemoryRun empty("");
-  empty.session.parameter_text = "";
-  const Outcome failed = empty([](Session& s) {
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {{"1e3", "the value \"1e3\" of --n is not an integer"},
+                 {"", "the value \"\" of --n is not an integer"},
+                 {"4294967296", "the value \"4294967296\" of --n lies outside 32-bit integers"}};
+  for (const auto& r : refused) {
+    try {
+      integer_value("--n", r.text);
+      ADD_FAILURE() << r.text;
+    } catch (const UsageError& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+}
+
+TEST(ParameterText, AReadFailureSaysWhatTheFileMustHold) {
+  InMemoryRun run("");
+  run.session.parameter_text = "";
+  const Outcome outcome = run([](Session& s) {
     RecordReader parameters = s.open_parameters();
     std::int32_t years = 0;
     read_parameters(parameters, "a number of years", [&] { parameters.read(years); });
   });
-  EXPECT_EQ(failed.diagnostics,
+  EXPECT_EQ(outcome.diagnostics,
             "prog: parameter.txt, line 1: expected an integer, found end of input; parameter.txt "
             "must hold a number of years\n");
+}
+
+TEST(Run, NotesFollowANormalStopOnly) {
+  InMemoryRun run("");
+  EXPECT_EQ(run([](Session& s) { s.note("14 days read"); }).diagnostics,
+            "prog: note: 14 days read\n");
+  InMemoryRun failing("");
+  EXPECT_EQ(failing([](Session& s) {
+              s.note("14 days read");
+              throw InputError("standard input, line 2: bad");
+            }).diagnostics,
+            "prog: standard input, line 2: bad\n");
+}
+
+TEST(Run, AUsageErrorOfTheProgramIsStatusTwoWithTheHint) {
+  InMemoryRun run("");
+  const Outcome outcome = run([](Session&) { throw UsageError("--latitude is required"); });
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required; try \"prog --help\"\n");
 }
 
 TEST(CommandLine, HelpAndVersionTexts) {
@@ -355,15 +408,6 @@ TEST(CommandLine, HelpAndVersionTexts) {
     EXPECT_LE(end - begin, 79u) << help.substr(begin, end - begin);
   }
   EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
-  // A program's own options come first, every help text in one column.
-  const Option options[] = {{"--window", "YEARS", "the window"}, {"--all", "", "every record"}};
-  const std::string listed = help_text({"prog", "What.", "Reads.\n", options});
-  EXPECT_NE(listed.find("\n      --window YEARS  the window\n"
-                        "      --all           every record\n"
-                        "      --help          display this help and exit\n"
-                        "      --version       output version information and exit\n"),
-            std::string::npos)
-      << listed;
   EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
 }
 

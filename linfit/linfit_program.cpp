@@ -16,7 +16,7 @@ namespace {
 const io::Option options[] = {
     {"--range", "N1 N2", "fit data records N1 to N2 (the first is 1)"},
     {"--all", "", "fit every data record"},
-    {"--parameters", "FILE", "read the selection from FILE in place of parameter.txt"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
 };
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();
@@ -59,8 +59,8 @@ void program(io::Session& session) {
   std::int32_t mode = 0, n1 = 1, n2 = 0;
   if (range) {
     mode = 1;
-    n1 = io::integer_value("--range", (*range)[0]);
-    n2 = io::integer_value("--range", (*range)[1]);
+    n1 = io::integer_value("--range", range->value);
+    n2 = io::integer_value("--range", range->further_values.at(0));
     if (std::int64_t{n2} - n1 + 1 > most_points) {
       throw io::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
                            " holds more than 2147483647 records");

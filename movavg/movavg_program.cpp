@@ -18,7 +18,7 @@ constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / r
 
 const io::Option options[] = {
     {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
-    {"--parameters", "FILE", "read the window from FILE in place of parameter.txt"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
 };
 
 // Why a window is refused, or an empty text when it is taken.
@@ -35,7 +35,7 @@ std::int32_t window_option(const io::Session& session) {
   if (session.option("--parameters")) {
     throw io::UsageError("--parameters names a file that --window leaves unread; give one");
   }
-  const std::int32_t years = io::integer_value("--window", given->front());
+  const std::int32_t years = io::integer_value("--window", given->value);
   const std::string problem = window_problem(years);
   if (!problem.empty()) throw io::UsageError("--window: " + problem);
   return years;

@@ -97,15 +97,16 @@ TEST(ParametersOption, ReadsTheNamedFileAndCreatesNone) {
   std::ofstream(file) << "x\n";
   run = run_program(program_path("movavg"), report(), options);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "movavg: " + file.string() + ", line 1: expected an integer, found \"x\"; " +
-                         file.string() +
+  const std::string shown = "\"" + file.string() + "\"";  // quoted, as a name the user gave
+  EXPECT_EQ(run.err, "movavg: " + shown + ", line 1: expected an integer, found \"x\"; " + shown +
                          " must hold the window in whole years of 365 records on line 1; or use "
                          "--window YEARS\n");
 
   options.arguments = {"--parameters", absent.string()};
   run = run_program(program_path("linfit"), points, options);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "linfit: " + absent.string() + ": cannot open: No such file or directory\n");
+  EXPECT_EQ(run.err,
+            "linfit: \"" + absent.string() + "\": cannot open: No such file or directory\n");
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(std::filesystem::exists(absent));
   EXPECT_FALSE(run.parameter_after);
@@ -119,7 +120,7 @@ TEST(ParameterOptions, UsageErrors) {
     std::vector<std::string> arguments;
     const char* message;
   } cases[] = {
-      {"linfit", {"--range", "1"}, "option \"--range\" needs N1 N2 after it"},
+      {"linfit", {"--range", "1"}, "option \"--range\" needs values N1 N2"},
       {"linfit", {"--range", "1", "x"}, "the value \"x\" of --range is not an integer"},
       {"linfit",
        {"--range", "1", "2147483648"},
@@ -141,11 +142,12 @@ TEST(ParameterOptions, UsageErrors) {
        {"--window", "5883517"},
        "--window: a window of 5883517 years: it must be from 1 to 5883516 years of 365 records"},
       {"movavg", {"--window", "1.5"}, "the value \"1.5\" of --window is not an integer"},
-      {"movavg", {"--window"}, "option \"--window\" needs YEARS after it"},
+      {"movavg", {"--window"}, "option \"--window\" needs a value YEARS"},
       {"movavg",
        {"--window", "1", "--parameters", "p"},
        "--parameters names a file that --window leaves unread; give one"},
       {"movavg", {"--all"}, "unknown option \"--all\""},
+      {"movavg", {"--parameters="}, "empty file name for --parameters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.message);

@@ -16,24 +16,12 @@
 
 namespace hydrokit::io {
 
-/// An option that one program takes besides those that every program takes.
-struct Option {
-  std::string_view name;    ///< "--range"
-  std::string_view values;  ///< the values it takes as --help names them, "N1 N2"; "" for none
-  std::string_view help;    ///< what it does, one line for --help
-};
-
-/// An option as a command line gives it, with its values.
+/// An option as the command line gave it: `--name`, or `--name VALUE` / `--name=VALUE` for an
+/// option that takes a value, `--name VALUE VALUE...` for one that takes several.
 struct GivenOption {
-  std::string name;
-  std::vector<std::string> values;
-};
-
-/// A command line that a program does not take: one line on standard error, ExitUsage, and
-/// nothing read, written or created.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+  std::string_view name;  ///< with its dashes, "--latitude" (the program's Option::name)
+  std::string value;      ///< empty for an option without a value; the first of several
+  std::vector<std::string> further_values = {};  ///< the values after the first, when several
 };
 
 /// What one run of a program reads and writes.
@@ -55,19 +43,30 @@ struct Session {
   /// (filled by the readers that open_parameters returns), for the note at the normal stop.
   mutable std::vector<std::string> inputs_ending_inside_a_value = {};
 
+  /// The program's own options as the command line gave them, in order (see Usage::options).
+  std::vector<GivenOption> options = {};
+  /// The last of the options named `name` that the command line gave; nullptr when none.
+  const GivenOption* option(std::string_view name) const;
+
   /// Whether the parameter file was named on the command line (--parameters): it is then read
-  /// only when it exists, never created.
+  /// when it exists and never created.
   bool parameter_path_named = false;
 
-  /// The program's own options that the command line gave, in order.
-  std::vector<GivenOption> options = {};
+  /// Notes for standard error at the normal stop, each written as "PROGRAM: note: TEXT", before
+  /// the shell's own notes; a failure drops them for its one line.
+  void note(std::string text) const { notes.push_back(std::move(text)); }
+  mutable std::vector<std::string> notes = {};
+};
 
-  /// The values of the last `name` option given, or nullptr when none was.
-  const std::vector<std::string>* option(std::string_view name) const;
+/// A command line that the program does not take, as the program itself finds when it reads
+/// its options' values: run() ends with ExitUsage and the message, before anything is read.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// Runs `read`, which reads from `parameters`; an input failure in it is said with what the file
-/// must hold (`must_hold`, "a mode on line 1 ...") after the failure's own message.
+/// must hold (`must_hold`, "the window in whole years ...") after the failure's own message.
 template <class Read>
 void read_parameters(const RecordReader& parameters, std::string_view must_hold, Read read) {
   try {
@@ -93,10 +92,21 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written, and a UsageError into one line and ExitUsage; at a normal stop flushes the output,
-/// notes each input that ended inside a value it used (it may have been cut) and each
-/// floating-point flag raised.
+/// written, and a UsageError into ExitUsage with the message and the hint of --help; at a normal
+/// stop flushes the output, notes each input that ended inside a value it used (it may have been
+/// cut) and each floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
+
+/// An option that a program takes besides --help and --version.
+struct Option {
+  std::string_view name;  ///< with its dashes, "--latitude"
+  /// The name of its value under --help, "DEG": the option is then `--name VALUE` or
+  /// `--name=VALUE`. Empty for an option that takes no value. Several names separated by
+  /// blanks, "N1 N2", for an option that takes as many values, each an argument of its own.
+  std::string_view value;
+  /// What it does, for --help: lines of at most 48 columns, separated by newlines.
+  std::string_view help;
+};
 
 /// What a program says of itself under --help, besides what every program says.
 struct Usage {
@@ -105,30 +115,30 @@ struct Usage {
   /// What it reads, what it writes and which files it uses, in lines of at most 79 columns,
   /// each ending in a newline.
   std::string_view details;
-  /// The options it takes besides --help and --version.
+  /// The options it takes besides --help and --version, in the order --help lists them.
   std::span<const Option> options = {};
 };
 
-/// What a command line asks for. Every program takes `--help`, `--version`, its own `options`
-/// and at most one operand, the input file, read in place of standard input (`-`: standard
-/// input); `--` ends the options.
+/// What a command line asks for. Every program takes the same one: `--help`, `--version`, its
+/// own options, and at most one operand, the input file, read in place of standard input (`-`:
+/// standard input); `--` ends the options.
 struct CommandLine {
   enum class Action { run, help, version, usage_error } action = Action::run;
   std::optional<std::string> input;  ///< the input file, when one other than `-` is named
-  std::vector<GivenOption> options;  ///< the program's own options given, in order
+  std::vector<GivenOption> options;  ///< the program's own options, in order
   std::string problem;               ///< for a usage error: what is wrong, for the message
 };
 
-/// Reads the arguments that follow the program name. An option of `options` takes the arguments
-/// after it as its values (one value may also follow as --name=VALUE). The first argument that
-/// is neither an option nor the one operand, an empty operand, an option that the program does
-/// not take, or one without its values, makes a usage error; --help and --version act where
-/// they stand, as the arguments are read in order.
+/// Reads the arguments that follow the program name, with the program's own `options`. The
+/// first argument that is neither an option nor the one operand, an empty operand, an option
+/// that the program does not take, an option without the value it takes or with one it does not
+/// take makes a usage error; --help and --version act where they stand, as the arguments are
+/// read in order.
 CommandLine parse_command_line(std::span<const char* const> arguments,
                                std::span<const Option> options = {});
 
-/// The --help text: the synopsis line, `usage`'s purpose and details, the options, the exit
-/// statuses and where the manual page is.
+/// The --help text: the synopsis line, `usage`'s purpose and details, the options (the
+/// program's own first), the exit statuses and where the manual page is.
 std::string help_text(const Usage& usage);
 
 /// The --version line: "PROGRAM (hydrokit) VERSION".
@@ -136,7 +146,7 @@ std::string version_text(std::string_view program);
 
 /// The whole process of a program: reads its command line (`argc` and `argv` as main receives
 /// them), then runs `body` on the input file it names or standard input, standard output, with
-/// parameter.txt in the working directory (or the file that --parameters names) and
+/// parameter.txt in the working directory (or the file that an option --parameters names) and
 /// diagnostics on standard error. --help and
 /// --version write their text and return; a command line it does not take is one line on
 /// standard error and ExitUsage, with nothing read, written or created. Returns the exit status.
