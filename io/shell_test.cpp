@@ -22,6 +22,13 @@ void write_parameter(Session& s) {
   s.output.write(Format("(I2)"), years);
 }
 
+// The arguments of a command line, for the trace of a failing case.
+std::string shown_arguments(const std::vector<const char*>& arguments) {
+  std::string shown = "arguments:";
+  for (const char* a : arguments) shown += std::string(" ") + a;
+  return shown;
+}
+
 struct InMemoryRun {
   explicit InMemoryRun(std::string_view input) : in("standard input", input), out(written) {}
   Outcome operator()(Body body) { return run("prog", session, body); }
@@ -254,9 +261,7 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const char* a : c.arguments) shown += std::string(" ") + a;
-    SCOPED_TRACE("arguments:" + shown);
+    SCOPED_TRACE(shown_arguments(c.arguments));
     const CommandLine line = parse_command_line(c.arguments);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.input, c.input);
@@ -285,9 +290,7 @@ TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
       {{"--strict", "--help"}, Action::help, {}, ""},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const char* a : c.arguments) shown += std::string(" ") + a;
-    SCOPED_TRACE("arguments:" + shown);
+    SCOPED_TRACE(shown_arguments(c.arguments));
     const CommandLine line = parse_command_line(c.arguments, options);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
@@ -322,9 +325,7 @@ TEST(CommandLine, AnOptionOfSeveralValuesTakesThemAsArguments) {
        "option \"--range\" takes its values N1 N2 as separate arguments"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const char* a : c.arguments) shown += std::string(" ") + a;
-    SCOPED_TRACE("arguments:" + shown);
+    SCOPED_TRACE(shown_arguments(c.arguments));
     const CommandLine line = parse_command_line(c.arguments, options);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
