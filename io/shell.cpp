@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/number_text.h>
-#include <hydrokit/io/shell.h>
 
 #include "descriptor.h"
 

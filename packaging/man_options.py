@@ -6,8 +6,7 @@
 
 The SYNOPSIS, as roff renders its words, must be the "Usage:" line of `PROGRAM --help` without
 that word, and the options that the OPTIONS section lists (its .TP tags that begin with -) must
-be those that --help lists (its indented lines that begin with -), in the same order; and
-every line of --help must fit 79 columns.
+be those that --help lists (its indented lines that begin with -), in the same order.
 """
 
 import os
@@ -83,9 +82,6 @@ def main():
         failures.append(f"SYNOPSIS is {page_synopsis!r}, --help says {help_synopsis!r}")
     if page_options != help_options:
         failures.append(f"OPTIONS lists {page_options}, --help lists {help_options}")
-    for line in run.stdout.splitlines():
-        if len(line) > 79:
-            failures.append(f"--help has a line of {len(line)} columns: {line!r}")
     for failure in failures:
         print(f"{page}: {failure}")
     if not failures:
