@@ -155,6 +155,12 @@ RunResult run_program(const std::string& program, std::string_view input,
   const bool piped =
       options.output == Output::pipe_closed || options.output == Output::pipe_first_line;
   if (piped && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // A reader that has gone is gone before the program starts: closed after the fork, a short
+  // report could land in the pipe before the close and the run end well.
+  if (options.output == Output::pipe_closed) {
+    close(pipe_ends[0]);
+    pipe_ends[0] = -1;
+  }
   // Pipes fed and drained while the program runs; this process's own ends never block.
   Pipes pipes;
   pipes.text = options.input_file ? std::string_view() : input;
@@ -183,8 +189,10 @@ RunResult run_program(const std::string& program, std::string_view input,
   RunResult result;
   if (piped) {
     close(pipe_ends[1]);
-    if (options.output == Output::pipe_first_line) result.out = first_line(pipe_ends[0], deadline);
-    close(pipe_ends[0]);  // the reader goes
+    if (options.output == Output::pipe_first_line) {
+      result.out = first_line(pipe_ends[0], deadline);
+      close(pipe_ends[0]);  // the reader goes
+    }
   }
   pipes.begin = Clock::now();
   int wstatus = 0;
