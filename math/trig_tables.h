@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Written by make_trig_tables.cpp from MPFR at 2000 bits; do not edit.
+// Written by math/tools/make_trig_tables.cpp from MPFR at 2000 bits; do not edit.
 #pragma once
 
 #include <cstdint>
