@@ -21,9 +21,10 @@ version = re.search(r"project\(hydrokit VERSION ([0-9.]+)",
 
 # The routine libraries, standard library only: not the programs nor the record I/O layer.
 # Each folder's sources, with its public headers under <folder>/include.
-folders = ["fp", "calendar", "penman", "monpet", "covstat", "linfit", "movavg"]
-routines = ["fp/flags.cpp", "calendar/doy.cpp", "penman/formulas.cpp", "monpet/monthly_pet.cpp",
-            "covstat/covstat.cpp", "linfit/linfit.cpp", "movavg/running_mean.cpp"]
+folders = ["fp", "math", "calendar", "penman", "monpet", "covstat", "linfit", "movavg"]
+routines = ["fp/flags.cpp", "math/exp_log.cpp", "math/trig.cpp", "calendar/doy.cpp",
+            "penman/formulas.cpp", "monpet/monthly_pet.cpp", "covstat/covstat.cpp",
+            "linfit/linfit.cpp", "movavg/running_mean.cpp"]
 
 # setuptools' build and metadata folders go where CMake's builds go, out of the sources.
 work = "build/setuptools"
