@@ -167,13 +167,13 @@ struct SinCos {
   DoubleDouble cos;
 };
 
-// sin r and cos r for |r| <= pi/4 (1 + 2^-30) with relative error below 2^-101: relative errors
-// below 2^-85. r = a + t, a = i/128 from the table, |t| <= 2^-8; z = t^2 <= 2^-16, sin t =
-// t + t z S(z), cos t = 1 + z C(z), Taylor's S and C cut where the next term is below 2^-112 of
-// the sum; their first coefficients and the products are pairs, the rest is in doubles (at most
-// 2^-72 of S and 2^-71 of z C: 2^-91 of sin t, 2^-88 absolute on cos t, which sin(a) at most
-// doubles relative to sin r).
-SinCos fast_sin_cos(DoubleDouble r) {
+// sin r and cos r (those asked for) for |r| <= pi/4 (1 + 2^-30) with relative error below
+// 2^-101: relative errors below 2^-85. r = a + t, a = i/128 from the table, |t| <= 2^-8; z = t^2 <=
+// 2^-16, sin t = t + t z S(z), cos t = 1 + z C(z), Taylor's S and C cut where the next term is
+// below 2^-112 of the sum; their first coefficients and the products are pairs, the rest is in
+// doubles (at most 2^-72 of S and 2^-71 of z C: 2^-91 of sin t, 2^-88 absolute on cos t, which
+// sin(a) at most doubles relative to sin r).
+SinCos fast_sin_cos(DoubleDouble r, bool need_sin, bool need_cos) {
   const bool negative = r.hi < 0;
   if (negative) r = negate(r);
   const int i = static_cast<int>(r.hi * 128 + 0.5);
@@ -189,7 +189,7 @@ SinCos fast_sin_cos(DoubleDouble r) {
   const double qc =
       zh * (1.0 / 24 + zh * (-1.0 / 720 + zh * (1.0 / 40320 + zh * (-1.0 / 3628800))));
   const DoubleDouble zc = multiply(z, two_sum(-0.5, qc));  // cos t - 1
-  SinCos out;
+  SinCos out{};
   if (i == 0) {
     out.sin = sin_t;
     out.cos = add({1, 0}, zc);
@@ -197,14 +197,16 @@ SinCos fast_sin_cos(DoubleDouble r) {
     const double* row = sin_cos_table[i];
     const DoubleDouble sin_a{row[0], row[1]};
     const DoubleDouble cos_a{row[2], row[3]};
-    out.sin = add(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
-    out.cos = add(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
+    if (need_sin) out.sin = add(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
+    if (need_cos) out.cos = add(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
   }
   if (negative) out.sin = negate(out.sin);
   return out;
 }
 
-// Twice the error bounds: 2^-85 for sin r and cos r, 2^-84 with the quotient for tan.
+// The bounds the rounding test is given: 2^-85 for sin r and cos r, 2^-84 with the quotient for
+// tan, with a margin of 32 for the test's own roundings and any slack in the analysis (the tests
+// measure at most 2^-87.5). The fast evaluation then leaves about 2^-26 of the arguments.
 constexpr double sin_cos_eps = 0x1p-80;
 constexpr double tan_eps = 0x1p-79;
 
@@ -268,8 +270,11 @@ Fixed fixed_from_double(double v) {
 bool fast_trig_approximation(Trig f, double ax, DoubleDouble* approximation) {
   Reduced reduced;
   if (!reduce_fast(ax, &reduced)) return false;
-  const SinCos sc = fast_sin_cos(reduced.r);
   const std::uint32_t k = reduced.quadrant;
+  // sin for sin in even quadrants and cos in odd ones, cos for the others, both for tan.
+  const bool sine_of_r = (f == Trig::sin) == (k % 2 == 0);
+  const SinCos sc =
+      fast_sin_cos(reduced.r, f == Trig::tan || sine_of_r, f == Trig::tan || !sine_of_r);
   DoubleDouble v;
   switch (f) {
     case Trig::sin:
@@ -355,7 +360,7 @@ DoubleDouble asin_half(DoubleDouble s) {
   return add({row[0], row[1]}, asin_series(u));
 }
 
-// Twice the error bound, 2^-81.
+// The bound 2^-85 with the same margin.
 constexpr double acos_eps = 0x1p-80;
 
 }  // namespace

@@ -22,8 +22,8 @@ std::vector<double> arguments(double lo, double hi) {
   return x;
 }
 
-template <double (*f)(double)>
-void BM_Function(benchmark::State& state, double lo, double hi) {
+// f through a pointer, as the C library's are reached through its own.
+void BM_Function(benchmark::State& state, double (*f)(double), double lo, double hi) {
   const std::vector<double> x = arguments(lo, hi);
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f(x[i++ & 4095]));
@@ -44,18 +44,18 @@ double std_acos(double x) {
 }
 
 // Latitudes and declinations (|x| < 1.5708), then a few turns, then huge arguments.
-BENCHMARK_CAPTURE(BM_Function<math::sin>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<std_sin>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<math::sin>, turns, -20.0, 20.0);
-BENCHMARK_CAPTURE(BM_Function<std_sin>, turns, -20.0, 20.0);
-BENCHMARK_CAPTURE(BM_Function<math::sin>, huge, 1e300, 1e301);
-BENCHMARK_CAPTURE(BM_Function<std_sin>, huge, 1e300, 1e301);
-BENCHMARK_CAPTURE(BM_Function<math::cos>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<std_cos>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<math::tan>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<std_tan>, latitudes, -1.5708, 1.5708);
-BENCHMARK_CAPTURE(BM_Function<math::acos>, whole, -1.0, 1.0);
-BENCHMARK_CAPTURE(BM_Function<std_acos>, whole, -1.0, 1.0);
+BENCHMARK_CAPTURE(BM_Function, sin_latitudes, math::sin, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, libc_sin_latitudes, std_sin, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, sin_turns, math::sin, -20.0, 20.0);
+BENCHMARK_CAPTURE(BM_Function, libc_sin_turns, std_sin, -20.0, 20.0);
+BENCHMARK_CAPTURE(BM_Function, sin_huge, math::sin, 1e300, 1e301);
+BENCHMARK_CAPTURE(BM_Function, libc_sin_huge, std_sin, 1e300, 1e301);
+BENCHMARK_CAPTURE(BM_Function, cos_latitudes, math::cos, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, libc_cos_latitudes, std_cos, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, tan_latitudes, math::tan, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, libc_tan_latitudes, std_tan, -1.5708, 1.5708);
+BENCHMARK_CAPTURE(BM_Function, acos_whole, math::acos, -1.0, 1.0);
+BENCHMARK_CAPTURE(BM_Function, libc_acos_whole, std_acos, -1.0, 1.0);
 
 }  // namespace
 }  // namespace hydrokit::math
