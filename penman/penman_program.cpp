@@ -4,20 +4,22 @@
 #include <cstdint>
 
 #include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
-#include "calendar/date_input.h"
+#include "program_support/date_input.h"
 
 namespace hydrokit::penman {
 
 const io::Usage usage{
     "penman", "Daily evapotranspiration by the Penman combination equation.",
-    "Reads a site record (albedo, evapotranspiration factor, latitude in degrees north,\n"
-    "height of the wind measurement in m, number of days), then one record a day: year,\n"
-    "month, day, air temperature (C), relative humidity (%), sunshine (h), wind speed\n"
-    "(m/s) and precipitation (mm). Writes one line a day on standard output, before the\n"
-    "next day is read: date, ordinal day, evapotranspiration times the factor and its\n"
-    "running total (mm), precipitation and its running total (mm). Reads no other file.\n"};
+    "Reads a site record (albedo, evapotranspiration factor, latitude in degrees\n"
+    "north, height of the wind measurement in m, number of days), then one record a\n"
+    "day: year, month, day, air temperature (C), relative humidity (%), sunshine\n"
+    "(h), wind speed (m/s) and precipitation (mm). Writes one line a day on standard\n"
+    "output, before the next day is read: date, ordinal day, evapotranspiration\n"
+    "times the factor and its running total (mm), precipitation and its running\n"
+    "total (mm). Reads no other file.\n"};
 
 void program(io::Session& session) {
   static const io::Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");
@@ -27,7 +29,7 @@ void program(io::Session& session) {
   double albedo = 0, factor = 0, latitude = 0, height = 0;
   std::int32_t days = 0;
   session.input.read(albedo, factor, latitude, height, days);
-  DailyAstronomy sky(latitude);
+  AstronomyCache sky;
 
   // A 64-bit count, so that a count of 2147483647 days ends instead of overflowing.
   for (std::int64_t number = 1; number <= days; ++number) {
@@ -38,7 +40,8 @@ void program(io::Session& session) {
 
     // et(albedo, latitude, height, year, month, day, ...), with the day's astronomy kept.
     const std::int32_t j = calendar::doy(year, month, day);
-    const double evapotranspiration = et(sky.of(j), albedo, height, t, rh, sunshine, wind) * factor;
+    const double evapotranspiration =
+        et(sky.of(j, latitude), albedo, height, t, rh, sunshine, wind) * factor;
     et_total += evapotranspiration;
     precipitation_total += precipitation;
     session.output.write(line, year, month, day, j, evapotranspiration, et_total, precipitation,
