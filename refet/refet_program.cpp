@@ -612,8 +612,7 @@ LineResult Station::hourly(const Stamp& stamp) {
     ea = actual_vapour_pressure_from_dewpoint(value(Column::tdew));
   }
   if (std::isnan(ea) && !std::isnan(value(Column::rhmean))) {
-    // FAO-56 eq. 54, e°(Thr) RHhr/100: eq. 19 with the hour's temperature for both extremes.
-    ea = actual_vapour_pressure_from_rh_mean(temperature, temperature, value(Column::rhmean));
+    ea = actual_vapour_pressure_hourly(temperature, value(Column::rhmean));
   }
   const double rs = value(Column::rs);
   double u2 = value(Column::wind);
