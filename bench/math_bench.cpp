@@ -13,7 +13,7 @@
 
 #include <hydrokit/math/functions.h>
 
-#include "exp_log_hard_cases.h"
+#include "math/exp_log_hard_cases.h"
 
 namespace hydrokit::math {
 namespace {
