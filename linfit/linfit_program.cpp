@@ -7,6 +7,8 @@
 
 #include <hydrokit/linfit/linfit.h>
 
+#include "linfit/report_layout.h"
+
 namespace hydrokit::linfit {
 
 const io::Usage usage{
@@ -68,21 +70,20 @@ void program(io::Session& session) {
   double fit[4], r2 = 0;
   linfit(points, points, x, y, fit, r2);
 
-  static const io::Format title("(A)"), result("(A,E15.8)"), count("(A,I7)"),
-      listing("(I6,3F11.3)");
   io::RecordWriter& out = session.output;
-  out.write(title, "# Y = a + b * X");
-  out.write(result, "# a   : ", fit[0]);
-  out.write(result, "# b   : ", fit[1]);
-  out.write(result, "# da  : ", fit[2]);
-  out.write(result, "# db  : ", fit[3]);
-  out.write(result, "# r^2 : ", r2);
-  out.write(count, "# n   : ", n);
-  out.write(count, "# n1  : ", n1);
-  out.write(count, "# n2  : ", n2);
+  out.write(report::title);
+  out.write(report::a_line, fit[0]);
+  out.write(report::b_line, fit[1]);
+  out.write(report::da_line, fit[2]);
+  out.write(report::db_line, fit[3]);
+  out.write(report::r2_line, r2);
+  out.write(report::n_line, n);
+  out.write(report::n1_line, n1);
+  out.write(report::n2_line, n2);
   const double a = fit[0], b = fit[1];
   for (std::size_t k = 0; k < x.size(); ++k) {
-    out.write(listing, listed_abscissa(x[k]), y[k], a + b * x[k], (y[k] - a) - b * x[k]);
+    out.write(report::listing_line, listed_abscissa(x[k]), y[k], a + b * x[k],
+              (y[k] - a) - b * x[k]);
   }
 }
 

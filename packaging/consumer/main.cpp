@@ -9,7 +9,7 @@
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/covstat/covstat.h>
-#include <hydrokit/io/format.h>
+#include <hydrokit/io/layout.h>
 #include <hydrokit/io/shell.h>
 #include <hydrokit/linfit/linfit.h>
 #include <hydrokit/monpet/monthly_pet.h>
@@ -25,7 +25,7 @@ void day_of_year() {
 
 // A program of the user's own, run in-process on text through the record layer and its shell.
 void ordinal_day(hydrokit::io::Session& session) {
-  static const hydrokit::io::Format format("(I3.3)");
+  static constexpr hydrokit::io::Layout format{hydrokit::io::IntegerField{3, 3}};
   std::int32_t year = 0, month = 0, day = 0;
   session.input.read(year, month, day);
   session.output.write(format, hydrokit::calendar::doy(year, month, day));
