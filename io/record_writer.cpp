@@ -90,6 +90,15 @@ char* write_field(char* out, const ExponentField& field, double value) {
                     [&](double v, char* form) { return exponent_form(v, field.digits, form); });
 }
 
+void RecordWriter::write_text(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t chunk = text.size() < buffer_size ? text.size() : buffer_size;
+    std::memcpy(room(chunk), text.data(), chunk);
+    used_ += chunk;
+    text.remove_prefix(chunk);
+  }
+}
+
 void RecordWriter::flush() {
   if (!failure_.empty()) {
     used_ = 0;

@@ -234,8 +234,10 @@ TEST(Writer, BuffersAcrossManyRecordsAndLongTexts) {
   for (int i = 1; i <= 100000; ++i) writer.write(line, i, 0.5);
   constexpr Layout wide{TextField{"a heading"}, Blanks{1000}, Blanks{1000}, Blanks{1000}};
   for (int i = 0; i < 100; ++i) writer.write(wide);
+  const std::string long_text(300000, 'x');
+  writer.write_text(long_text);
   writer.flush();
-  EXPECT_EQ(out.size(), 100000u * 18 + 100u * wide.columns() + 100u);
+  EXPECT_EQ(out.size(), 100000u * 18 + 100u * wide.columns() + 100u + long_text.size());
   EXPECT_EQ(out.substr(18 * 99999, 18), "100000      0.500\n");
 }
 

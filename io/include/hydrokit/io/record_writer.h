@@ -8,6 +8,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -72,7 +73,7 @@ class RecordWriter {
   }
 
   /// Appends `text` as it stands, line ends and all (records of a layout of the program's own).
-  void write_text(std::string_view text) { put_text(text); }
+  void write_text(std::string_view text);
 
   /// Hands everything buffered to the descriptor or string. Throws OutputError on failure;
   /// after a failure every later write or flush throws again.
