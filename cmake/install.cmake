@@ -37,7 +37,7 @@ set(HYDROKIT_DESCRIPTION_linfit "straight line fitted by least squares")
 set(HYDROKIT_DESCRIPTION_movavg "trailing running mean, on several threads")
 set(HYDROKIT_DESCRIPTION_fp "floating-point exception flags")
 set(HYDROKIT_DESCRIPTION_number_text "exact reading and writing of decimal number text")
-set(HYDROKIT_DESCRIPTION_io "record I/O of the programs: record layouts, reader, writer, run shell")
+set(HYDROKIT_DESCRIPTION_io "record I/O of the programs: record layouts, reader, writer")
 set(HYDROKIT_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")  # left for the install step to fill in
 foreach(HYDROKIT_PC_NAME IN LISTS HYDROKIT_LIBRARIES)
   set(HYDROKIT_PC_DESCRIPTION "hydrokit: the ${HYDROKIT_PC_NAME} library")

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,7 +14,6 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
-#include <hydrokit/io/shell.h>
 
 #include "descriptor.h"
 

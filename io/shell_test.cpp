@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
-#include <hydrokit/io/shell.h>
 
 namespace hydrokit::io {
 namespace {

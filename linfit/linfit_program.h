@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::linfit {
 

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "movavg/movavg_program.h"
 
-#include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include <hydrokit/movavg/running_mean.h>
 
 #include "linfit/report_layout.h"
+#include "threads/threads.h"
 
 namespace hydrokit::movavg {
 
@@ -21,9 +20,6 @@ const io::Usage usage{
     "residual, and once the window is full the trailing mean and the residual less\n"
     "the mean.\n"};
 namespace {
-
-constexpr std::int32_t records_a_year = 365;
-constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / records_a_year;
 
 // A listing field that linfit could not write in its columns, a value too wide, is asterisks:
 // the failure to read it names the field.
@@ -58,23 +54,22 @@ void program(io::Session& session) {
     residuals.push_back(residual);
   }
 
-  std::int32_t years = 0;
+  std::size_t window = 0;
   {
     io::RecordReader parameters = session.open_parameters();
+    std::int32_t years = 0;
     parameters.read(years);
-    if (years < 1 || years > most_years) {
+    window = window_of_years(years);
+    if (window == 0) {
       parameters.reject(0, "a window of " + std::to_string(years) +
                                " years: it must be from 1 to " + std::to_string(most_years) +
-                               " years of 365 records");
+                               " years of " + std::to_string(records_a_year) + " records");
     }
   }
-  const std::size_t window = static_cast<std::size_t>(records_a_year * years);
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
-  // HYDROKIT_THREADS limits the threads, for batch systems whose slots the affinity mask does
-  // not show (a CPU quota, say); 1 keeps the run on one thread.
-  const unsigned limit = thread_limit(std::getenv("HYDROKIT_THREADS"));
-  running_mean(residuals, window, means, useful_threads(means.size(), window, limit));
+  running_mean(residuals, window, means,
+               useful_threads(means.size(), window, threads::cpus_to_use()));
 
   // Record k of the listing (from 0) has a full window from k = window - 1 on. Its line holds
   // the record number in an integer field of width 6, then the residual and, with a full window,

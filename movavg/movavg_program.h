@@ -2,7 +2,7 @@
 // The movavg program: the residuals of a linfit report smoothed by a trailing mean of whole years.
 #pragma once
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::movavg {
 

@@ -22,7 +22,11 @@ check_installed_tree() {
       missing=1
     fi
   done
-  have include/hydrokit/io/shell.h
+  have include/hydrokit/io/record_reader.h
+  if [ -e "$prefix/include/hydrokit/io/shell.h" ]; then
+    echo "installed, though internal: include/hydrokit/io/shell.h" >&2
+    missing=1
+  fi
   have include/hydrokit/penman/formulas.h
   have "$libdir/libhydrokit_io.a"
   have "$libdir/cmake/hydrokit/hydrokit-config.cmake"

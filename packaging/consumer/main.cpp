@@ -10,7 +10,8 @@
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/covstat/covstat.h>
 #include <hydrokit/io/layout.h>
-#include <hydrokit/io/shell.h>
+#include <hydrokit/io/record_reader.h>
+#include <hydrokit/io/record_writer.h>
 #include <hydrokit/linfit/linfit.h>
 #include <hydrokit/monpet/monthly_pet.h>
 #include <hydrokit/movavg/running_mean.h>
@@ -23,21 +24,17 @@ void day_of_year() {
   std::printf("doy(400, 3, 1) = %d\n", hydrokit::calendar::doy(year, month, day));
 }
 
-// A program of the user's own, run in-process on text through the record layer and its shell.
-void ordinal_day(hydrokit::io::Session& session) {
-  static constexpr hydrokit::io::Layout format{hydrokit::io::IntegerField{3, 3}};
-  std::int32_t year = 0, month = 0, day = 0;
-  session.input.read(year, month, day);
-  session.output.write(format, hydrokit::calendar::doy(year, month, day));
-}
-
+// A report of the user's own, read and written through the record layer.
 void yearday_in_process() {
+  static constexpr hydrokit::io::Layout format{hydrokit::io::IntegerField{3, 3}};
   hydrokit::io::RecordReader input("standard input", std::string_view("4 2 29\n"));
   std::string report;
   hydrokit::io::RecordWriter output(report);
-  hydrokit::io::Session session{input, output};
-  const auto outcome = hydrokit::io::run("yearday", session, ordinal_day);
-  std::printf("yearday: status %d, report %s", outcome.status, report.c_str());
+  std::int32_t year = 0, month = 0, day = 0;
+  input.read(year, month, day);
+  output.write(format, hydrokit::calendar::doy(year, month, day));
+  output.flush();
+  std::printf("yearday: report %s", report.c_str());
 }
 
 void weighted_statistics() {
