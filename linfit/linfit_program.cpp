@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <hydrokit/linfit/linfit.h>
@@ -11,20 +13,33 @@
 
 namespace hydrokit::linfit {
 
-const io::Usage usage{
-    "linfit", "Straight line Y = a + b * X fitted by least squares.",
-    "Reads parameter.txt in the working directory (created empty when absent): a\n"
-    "mode, and when the mode is 1 a second record with the first and last data\n"
-    "record to fit (any other mode: all records). Reads from the input a count n,\n"
-    "then one record X Y each. Writes on standard output nine header lines (a, b,\n"
-    "their standard errors, r^2, n, n1, n2), then a line per fitted record: the\n"
-    "truncated abscissa, the observed and the fitted value and the residual; movavg\n"
-    "reads that report.\n"};
 namespace {
+
+const io::Option options[] = {
+    {"--range", "N1 N2", "fit data records N1 to N2 (the first is 1)"},
+    {"--all", "", "fit every data record"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+};
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();
 
+constexpr std::string_view must_hold =
+    "1, then n1 n2 on line 2 to fit records n1 to n2, or 0 to fit all; or use --range N1 N2 "
+    "or --all";
+
 }  // namespace
+
+const io::Usage usage{
+    "linfit", "Straight line Y = a + b * X fitted by least squares.",
+    "Reads from the input a count n, then one record X Y each, and fits the data\n"
+    "records that --range or --all select; with neither, parameter.txt in the\n"
+    "working directory (created empty when absent) selects them: a mode, and when\n"
+    "the mode is 1 a second record with the first and last data record to fit (any\n"
+    "other mode: all records). Writes on standard output nine header lines (a, b,\n"
+    "their standard errors, r^2, n, n1, n2), then a line per fitted record: the\n"
+    "truncated abscissa, the observed and the fitted value and the residual; movavg\n"
+    "reads that report.\n",
+    options};
 
 std::int32_t listed_abscissa(double x) {
   // Quiet comparisons (a NaN raises no invalid flag), and the conversion only where its result
@@ -36,17 +51,32 @@ std::int32_t listed_abscissa(double x) {
 }
 
 void program(io::Session& session) {
+  const auto* range = session.option("--range");
+  const bool all = session.option("--all") != nullptr;
+  if (range && all) throw io::UsageError("--range and --all select in two ways; give one");
+  if ((range || all) && session.option("--parameters")) {
+    throw io::UsageError(std::string("--parameters names a file that ") +
+                         (range ? "--range" : "--all") + " leaves unread; give one");
+  }
   std::int32_t mode = 0, n1 = 1, n2 = 0;
-  {
+  if (range) {
+    mode = 1;
+    n1 = io::integer_value("--range", range->value);
+    n2 = io::integer_value("--range", range->further_values.at(0));
+    if (std::int64_t{n2} - n1 + 1 > most_points) {
+      throw io::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
+                           " holds more than 2147483647 records");
+    }
+  } else if (!all) {
     io::RecordReader parameters = session.open_parameters();
-    parameters.read(mode);
-    if (mode == 1) {
-      parameters.read(n1, n2);
-      // The fit counts its points in 32 bits.
-      if (std::int64_t{n2} - n1 + 1 > most_points) {
-        parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
-                                 " holds more than 2147483647 records");
-      }
+    io::read_parameters(parameters, must_hold, [&] {
+      parameters.read(mode);
+      if (mode == 1) parameters.read(n1, n2);
+    });
+    // The fit counts its points in 32 bits.
+    if (mode == 1 && std::int64_t{n2} - n1 + 1 > most_points) {
+      parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
+                               " holds more than 2147483647 records");
     }
   }
 

@@ -8,8 +8,9 @@
 
 namespace hydrokit::linfit {
 
-/// Reads the selection from parameter.txt (first record `mode`; when it is exactly 1, the second
-/// record gives the first and last data record n1, n2) and closes it; then reads the count n and
+/// Takes the selection from --range N1 N2 or --all, or else reads it from parameter.txt (or the
+/// file that --parameters names; first record `mode`; when it is exactly 1, the second record
+/// gives the first and last data record n1, n2) and closes it; then reads the count n and
 /// the data records (x, y) of the range from standard input, skipping the records before n1.
 /// Writes the report of linfit/report_layout.h: nine header lines (a, b, da, db, r^2, then n,
 /// n1, n2) and one listing line per record of the range: truncated abscissa, ordinate, fitted

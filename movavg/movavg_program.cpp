@@ -12,14 +12,31 @@
 
 namespace hydrokit::movavg {
 
-const io::Usage usage{
-    "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input, then parameter.txt in the working\n"
-    "directory (created empty when absent): the window in whole years of 365\n"
-    "records. Writes on standard output a line per record: the record number and the\n"
-    "residual, and once the window is full the trailing mean and the residual less\n"
-    "the mean.\n"};
 namespace {
+
+const io::Option options[] = {
+    {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+};
+
+// Why a window of `years` is refused.
+std::string window_problem(std::int32_t years) {
+  return "a window of " + std::to_string(years) + " years: it must be from 1 to " +
+         std::to_string(most_years) + " years of " + std::to_string(records_a_year) + " records";
+}
+
+// The window that --window gives, or 0 when it gives none.
+std::size_t window_option(const io::Session& session) {
+  const io::GivenOption* given = session.option("--window");
+  if (!given) return 0;
+  if (session.option("--parameters")) {
+    throw io::UsageError("--parameters names a file that --window leaves unread; give one");
+  }
+  const std::int32_t years = io::integer_value("--window", given->value);
+  const std::size_t window = window_of_years(years);
+  if (window == 0) throw io::UsageError("--window: " + window_problem(years));
+  return window;
+}
 
 // A listing field that linfit could not write in its columns, a value too wide, is asterisks:
 // the failure to read it names the field.
@@ -33,7 +50,17 @@ namespace {
 
 }  // namespace
 
+const io::Usage usage{
+    "movavg", "Trailing running mean of the residuals of a linfit report.",
+    "Reads a linfit report from the input; the window, in whole years of 365\n"
+    "records, comes from --window or else from parameter.txt in the working\n"
+    "directory (created empty when absent), read after the report. Writes on\n"
+    "standard output a line per record: the record number and the residual, and\n"
+    "once the window is full the trailing mean and the residual less the mean.\n",
+    options};
+
 void program(io::Session& session) {
+  std::size_t window = window_option(session);
   io::RecordReader& input = session.input;
   for (int line = 1; line <= linfit::report::lines_before_counts; ++line) input.read();
   std::int32_t n = 0, n1 = 0, n2 = 0;
@@ -54,17 +81,15 @@ void program(io::Session& session) {
     residuals.push_back(residual);
   }
 
-  std::size_t window = 0;
-  {
+  if (window == 0) {
     io::RecordReader parameters = session.open_parameters();
     std::int32_t years = 0;
-    parameters.read(years);
+    io::read_parameters(parameters,
+                        "the window in whole years of 365 records on line 1; or use "
+                        "--window YEARS",
+                        [&] { parameters.read(years); });
     window = window_of_years(years);
-    if (window == 0) {
-      parameters.reject(0, "a window of " + std::to_string(years) +
-                               " years: it must be from 1 to " + std::to_string(most_years) +
-                               " years of " + std::to_string(records_a_year) + " records");
-    }
+    if (window == 0) parameters.reject(0, window_problem(years));
   }
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
