@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <hydrokit/covstat/covstat.h>
 
@@ -87,17 +87,13 @@ void program(io::Session& session) {
     dx.append(i, values.last(used));
   }
 
-  // The arrays' declared shape is what they hold: every datum read, every parameter (with no
-  // parameters, n rows of nothing).
-  const auto ndim = static_cast<std::int32_t>(used > 0 ? x.rows() : data);
-  const auto mdim = static_cast<std::int32_t>(used);
-  std::array<double, kParameters> ave{};
-  std::array<double, kParameters * kParameters> cov{}, cor{};
-  covstat(x.data(), dx.data(), ndim, mdim, n, m, ave, cov, cor);
+  // The storage holds every datum read, in columns of x.rows() rows.
+  const WeightedStatistics statistics =
+      covstat({x.data(), data, used, x.rows()}, {dx.data(), data, used, dx.rows()});
+  const std::vector<double> deviations = standard_deviations(statistics);
 
   std::array<double, kParameters> values{};
-  const auto row_of = [&](const std::array<double, kParameters * kParameters>& matrix,
-                          std::size_t i) {
+  const auto row_of = [&](const std::vector<double>& matrix, std::size_t i) {
     for (std::size_t j = 0; j < used; ++j) values[j] = matrix[j * used + i];
     return std::span<const double>(values.data(), used);
   };
@@ -108,14 +104,13 @@ void program(io::Session& session) {
   out.write(io::Layout{io::TextField{"--- Number of parameter ---"}});
   out.write(count, m);
   out.write(io::Layout{io::TextField{"--- Average ---"}});
-  out.write_row(cell, std::span<const double>(ave.data(), used));
+  out.write_row(cell, statistics.means);
   out.write(io::Layout{io::TextField{"--- Standard deviation ---"}});
-  for (std::size_t j = 0; j < used; ++j) values[j] = std::sqrt(cov[j * used + j]);
-  out.write_row(cell, std::span<const double>(values.data(), used));
+  out.write_row(cell, deviations);
   out.write(io::Layout{io::TextField{"--- Covariance ---"}});
-  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(cov, i));
+  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.covariance, i));
   out.write(io::Layout{io::TextField{"--- Correlation ---"}});
-  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(cor, i));
+  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.correlation, i));
 }
 
 }  // namespace hydrokit::covstat

@@ -73,7 +73,7 @@ void program(io::Session& session) {
       parameters.read(mode);
       if (mode == 1) parameters.read(n1, n2);
     });
-    // The fit counts its points in 32 bits.
+    // A range holds at most the records that 32-bit record numbers count.
     if (mode == 1 && std::int64_t{n2} - n1 + 1 > most_points) {
       parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
                                " holds more than 2147483647 records");
@@ -84,8 +84,8 @@ void program(io::Session& session) {
   session.input.read(n);
   if (mode != 1) n2 = n;
   for (std::int64_t i = 1; i < n1; ++i) session.input.read();
-  // The range is read as it comes, not sized from n1 and n2 in advance: a range larger than
-  // its input fails at the end of input, not for want of memory.
+  // Room for the range that n1 and n2 announce, up to the reader's bound: a range far larger
+  // than its input fails at the end of input, not for want of memory.
   std::vector<double> x, y;
   x.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
   y.reserve(x.capacity());
@@ -97,24 +97,21 @@ void program(io::Session& session) {
   }
 
   // An empty range gives the same results for every count of zero or less.
-  const auto points = static_cast<std::int32_t>(x.size());
-  double fit[4], r2 = 0;
-  linfit(points, points, x, y, fit, r2);
+  const LineFit line = linfit(x, y);
 
   io::RecordWriter& out = session.output;
   out.write(report::title);
-  out.write(report::a_line, fit[0]);
-  out.write(report::b_line, fit[1]);
-  out.write(report::da_line, fit[2]);
-  out.write(report::db_line, fit[3]);
-  out.write(report::r2_line, r2);
+  out.write(report::a_line, line.a);
+  out.write(report::b_line, line.b);
+  out.write(report::da_line, line.da);
+  out.write(report::db_line, line.db);
+  out.write(report::r2_line, line.r2);
   out.write(report::n_line, n);
   out.write(report::n1_line, n1);
   out.write(report::n2_line, n2);
-  const double a = fit[0], b = fit[1];
   for (std::size_t k = 0; k < x.size(); ++k) {
-    out.write(report::listing_line, listed_abscissa(x[k]), y[k], a + b * x[k],
-              (y[k] - a) - b * x[k]);
+    out.write(report::listing_line, listed_abscissa(x[k]), y[k], fitted(line, x[k]),
+              residual(line, x[k], y[k]));
   }
 }
 
