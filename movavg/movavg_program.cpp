@@ -50,14 +50,13 @@ std::size_t window_option(const io::Session& session) {
 
 }  // namespace
 
-const io::Usage usage{
-    "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input; the window, in whole years of 365\n"
-    "records, comes from --window or else from parameter.txt in the working\n"
-    "directory (created empty when absent), read after the report. Writes on\n"
-    "standard output a line per record: the record number and the residual, and\n"
-    "once the window is full the trailing mean and the residual less the mean.\n",
-    options};
+const io::Usage usage{"movavg", "Trailing running mean of the residuals of a linfit report.",
+                      "Reads a linfit report from the input; the window, in whole years of 365\n"
+                      "records, comes from --window or else from parameter.txt in the working\n"
+                      "directory (created empty when absent), read after the report. Writes on\n"
+                      "standard output a line per record: the record number and the residual, and\n"
+                      "once the window is full the trailing mean and the residual less the mean.\n",
+                      options};
 
 void program(io::Session& session) {
   std::size_t window = window_option(session);
