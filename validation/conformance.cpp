@@ -346,7 +346,7 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
     std::vector<double> dx(x.size(), 1.0);
     const covstat::WeightedStatistics statistics =
         covstat::covstat({x, x.size(), 1, x.size()}, {dx, dx.size(), 1, dx.size()});
-    const double ave = statistics.means[0], cov = statistics.covariance[0];
+    const double ave = statistics.means[0], sd = covstat::standard_deviations(statistics)[0];
     double mean = number(row.at("sample_mean")), s = number(row.at("sample_sd"));
     // One uncertainty for all makes covstat's covariance the population one (divide by n).
     double expected_sd = s * std::sqrt((n - 1.0) / n);
@@ -358,7 +358,7 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
         {"mean", row.at("sample_mean"), ave, mean, 13},
         {"standard deviation, s*sqrt((n-1)/n)",
          row.at("sample_sd") + " * sqrt(" + std::to_string(n - 1) + "/" + std::to_string(n) + ")",
-         std::sqrt(cov), expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
+         sd, expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
     };
     for (const Quantity& q : quantities) {
       Check c;
