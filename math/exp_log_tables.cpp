@@ -4,7 +4,7 @@
 
 namespace hydrokit::math::detail {
 
-const double exp_step[3] = {0x1.62e42fefc0000p-8, -0x1.c610ca86c3899p-44, 0x1.803f2f6af40f3p-99};
+const double exp_step[3] = {0x1.62e42fefc0000p-8, -0x1.c610ca86c0000p-44, -0x1.c4c67fc0d0951p-83};
 const double exp_steps_per_unit = 0x1.71547652b82fep+7;
 
 const DoubleDouble exp2_fraction[128] = {

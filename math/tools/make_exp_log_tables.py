@@ -66,11 +66,11 @@ w("")
 w("namespace hydrokit::math::detail {")
 w("")
 
-# exp: x = k ln2/128 + r. ln2/128 in three parts, the first of 35 bits so that k * first is exact
-# for |k| < 2^18.
+# exp: x = k ln2/128 + r. ln2/128 in three parts, the first two of 35 bits so that k times
+# either is exact for |k| < 2^18.
 step = LN2 / 128
 c1 = with_bits(step, 35)
-c2 = nearest(Fraction(step) - Fraction(c1))
+c2 = with_bits(Fraction(step) - Fraction(c1), 35)
 c3 = nearest(Fraction(step) - Fraction(c1) - Fraction(c2))
 w(f"const double exp_step[3] = {{{hexd(c1)}, {hexd(c2)}, {hexd(c3)}}};")
 w(f"const double exp_steps_per_unit = {hexd(nearest(128 / LN2))};")
