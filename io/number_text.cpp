@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cfenv>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -27,7 +29,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view word) {
 // Where the first significant digit of a decimal number stands relative to the point, plus its
 // exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
 // which lie hundreds of decades apart.
-std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
+[[maybe_unused]] std::int64_t decimal_magnitude(std::string_view mantissa,
+                                                std::string_view exponent) {
   std::int64_t position = 0;
   bool seen_point = false, seen_digit = false;
   for (const char c : mantissa) {
@@ -50,7 +53,9 @@ std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view expon
   return position + (negative ? -e : e);
 }
 
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 uint128;
+#endif
 
 }  // namespace
 
@@ -133,6 +138,18 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
     scratch[number.size() - (body.size() - mantissa_end)] = 'e';
     number = scratch;
   }
+#if defined(__i386__)
+  // 32-bit x86's C++ library converts some short decimals with x87 arithmetic, which rounds
+  // twice; the C library's strtod converts with integers, exactly, and rounds beyond the range
+  // of doubles as IEEE does. The token is checked above: strtod reads all of it.
+  // Its flags (inexact, underflow) are put back as they were: reading raises none.
+  scratch.assign(number);
+  std::fenv_t flags;
+  std::feholdexcept(&flags);
+  value = std::strtod(scratch.c_str(), nullptr);
+  std::fesetenv(&flags);
+  return Parsed::ok;
+#else
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
                                       std::chars_format::general);
@@ -149,6 +166,7 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
   }
   value = parsed;
   return Parsed::ok;
+#endif
 }
 
 const char* scan_short_decimal(const char* p, const char* const end, double& value) {
@@ -232,6 +250,9 @@ bool fixed_digits(double v, int decimals, FixedDigits& out) {
   }
   if (shift < 0) return false;  // integers from 2^53 up
   std::uint64_t q = 0;
+#ifndef __SIZEOF_INT128__
+  return false;
+#else
   if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
     const uint128 scaled = uint128{m} * powers_of_ten[decimals];
     uint128 quotient = scaled >> shift;
@@ -243,6 +264,7 @@ bool fixed_digits(double v, int decimals, FixedDigits& out) {
     if ((quotient >> 64) != 0) return false;
     q = static_cast<std::uint64_t>(quotient);
   }
+#endif
   out = {q, (bits >> 63) != 0};
   return true;
 }

@@ -123,10 +123,11 @@ unsigned affinity_cpus() {
 }  // namespace
 
 unsigned useful_threads(std::size_t windows, std::size_t window, unsigned limit) {
-  const std::size_t additions = windows * window;  // below 2^31 * 2^31: no wrap
-  std::size_t threads = std::max<std::size_t>(additions / additions_per_thread, 1);
-  threads = std::min<std::size_t>(threads, std::max(affinity_cpus(), 1u));
-  if (limit != 0) threads = std::min<std::size_t>(threads, limit);
+  // Counted in 64 bits, where size_t may have 32: below 2^31 * 2^31, no wrap.
+  const std::uint64_t additions = std::uint64_t{windows} * window;
+  std::uint64_t threads = std::max<std::uint64_t>(additions / additions_per_thread, 1);
+  threads = std::min<std::uint64_t>(threads, std::max(affinity_cpus(), 1u));
+  if (limit != 0) threads = std::min<std::uint64_t>(threads, limit);
   return static_cast<unsigned>(threads);
 }
 
