@@ -4,7 +4,7 @@
 # package of a tool they miss. Source it, then call need_packages.
 
 # GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist. The test
-# group: GoogleTest and Google Benchmark; groff, Python with pandas, gnuplot, GNU parallel,
+# group: GoogleTest and Google Benchmark; MPFR (the math tests' oracle); groff, Python with pandas, gnuplot, GNU parallel,
 # dpkg-dev, debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the
 # Debian packages (built, linted, installed) and the pkg-config files and Makefile of the
 # consumer; munge and Slurm for the
@@ -17,6 +17,7 @@ build ninja-build        ninja
 build g++                g++
 test  libgtest-dev       /usr/include/gtest/gtest.h
 test  libbenchmark-dev   /usr/include/benchmark/benchmark.h
+test  libmpfr-dev        /usr/include/mpfr.h
 test  groff-base         groff
 test  python3            python3
 test  python3-pandas     /usr/lib/python3/dist-packages/pandas/__init__.py

@@ -9,9 +9,10 @@ namespace hydrokit::calendar {
 
 const io::Usage usage{
     "yearday", "Ordinal day of the year of a calendar date.",
-    "Reads three integers, year, month (1 to 12, or 13 for the end of the year) and day,\n"
-    "and writes the ordinal day of the date in its year on standard output, zero-filled\n"
-    "to three digits (061 for 1 March of a leap year). Reads no other file.\n"};
+    "Reads three integers, year, month (1 to 12, or 13 for the end of the year) and\n"
+    "day, and writes the ordinal day of the date in its year on standard output,\n"
+    "zero-filled to three digits (061 for 1 March of a leap year). Reads no other\n"
+    "file.\n"};
 
 void program(io::Session& session) {
   static const io::Format format("(I3.3)");

@@ -69,11 +69,12 @@ function(hydrokit_program name)
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 endfunction()
 
-# hydrokit_unit_test(name sources... LIBS libs... [PROGRAMS programs...]): a GoogleTest binary,
-# each test a CTest test. Tests that start real programs name them in PROGRAMS: the build then
-# makes those programs first, and the tests are labelled e2e instead of unit.
+# hydrokit_unit_test(name sources... LIBS libs... [PROGRAMS programs...] [LABEL label]): a
+# GoogleTest binary, each test a CTest test. Tests that start real programs name them in PROGRAMS:
+# the build then makes those programs first, and the tests are labelled e2e instead of unit.
+# LABEL names another label (long: the tests that take a minute, still run by the workflow).
 function(hydrokit_unit_test name)
-  cmake_parse_arguments(arg "" "" "LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(arg "" "LABEL" "LIBS;PROGRAMS" ${ARGN})
   if(NOT HYDROKIT_TESTS)
     return()
   endif()
@@ -85,6 +86,9 @@ function(hydrokit_unit_test name)
     add_dependencies(${name} ${arg_PROGRAMS})
     target_link_libraries(${name} PRIVATE hydrokit_testing)
     set(label e2e)
+  endif()
+  if(arg_LABEL)
+    set(label ${arg_LABEL})
   endif()
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()

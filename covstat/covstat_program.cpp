@@ -17,10 +17,10 @@ namespace hydrokit::covstat {
 
 const io::Usage usage{
     "covstat", "Weighted statistics of data whose values carry uncertainties.",
-    "Reads the number of data n and of parameters m (at most 10), then for each datum its\n"
-    "m values and their m uncertainties. Writes on standard output the inverse-variance\n"
-    "weighted mean and standard deviation of each parameter, the covariance matrix and\n"
-    "the correlation matrix. Reads no other file.\n"};
+    "Reads the number of data n and of parameters m (at most 10), then for each\n"
+    "datum its m values and their m uncertainties. Writes on standard output the\n"
+    "inverse-variance weighted mean and standard deviation of each parameter, the\n"
+    "covariance matrix and the correlation matrix. Reads no other file.\n"};
 
 namespace {
 

@@ -217,6 +217,32 @@ void RecordReader::read(std::span<double> values) {
   end_read();
 }
 
+bool RecordReader::read_line(std::string_view& text) {
+  start_read();
+  const auto take = [&](const char* stop, const char* next) {
+    if (stop != begin_ && stop[-1] == '\r') --stop;
+    text = std::string_view(begin_, static_cast<std::size_t>(stop - begin_));
+    item_lines_.push_back(line_);
+    begin_ = next;
+  };
+  for (std::size_t scanned = 0;;) {
+    const std::size_t left = static_cast<std::size_t>(end_ - begin_) - scanned;
+    const void* newline = left > 0 ? std::memchr(begin_ + scanned, '\n', left) : nullptr;
+    if (newline != nullptr) {
+      const char* stop = static_cast<const char*>(newline);
+      take(stop, stop + 1);
+      ++line_;
+      return true;
+    }
+    scanned = static_cast<std::size_t>(end_ - begin_);
+    if (!fill(true)) break;
+  }
+  if (begin_ == end_) return false;
+  value_cut_ = true;  // ended by the end of the input, not a line end
+  take(end_, end_);
+  return true;
+}
+
 void RecordReader::start_read() {
   item_lines_.clear();
   if (discard_pending_) discard_rest_of_record();

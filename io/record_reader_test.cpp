@@ -8,6 +8,8 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/record_reader.h>
@@ -243,6 +245,42 @@ TEST(FreeFormRead, ReadsAcrossBufferRefills) {
   EXPECT_EQ(error_of([&] { in.read(); }),
             "standard input, line 100002: expected a record, found end of input");
   std::fclose(file);
+}
+
+TEST(LineRead, WholeRecordsAcrossRefillsWithTheirLinesAndLineEnds) {
+  // Lines that straddle the buffer's refills, CR LF and LF ends, an empty line and a last line
+  // without a line end; a free-form read before them leaves the rest of its record unread.
+  std::string text = "7 rest of the first line\n";
+  std::vector<std::string> lines;
+  for (int i = 0; i < 30000; ++i)
+    lines.push_back(std::string(static_cast<std::size_t>(i % 17), 'x'));
+  lines[5] = "";
+  lines[6] = std::string(400000, 'y');
+  for (std::size_t i = 0; i < lines.size(); ++i) text += lines[i] + (i % 2 ? "\r\n" : "\n");
+  text += "last";
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  std::fwrite(text.data(), 1, text.size(), file);
+  std::rewind(file);
+  RecordReader in("standard input", fileno(file));
+  std::int32_t first = 0;
+  in.read(first);
+  EXPECT_EQ(first, 7);
+  std::string_view line;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ASSERT_TRUE(in.read_line(line));
+    ASSERT_EQ(line, lines[i]) << "line " << i + 2;
+    ASSERT_EQ(in.item_line(0), static_cast<std::int64_t>(i) + 2);
+  }
+  EXPECT_FALSE(in.ended_inside_value());
+  ASSERT_TRUE(in.read_line(line));
+  EXPECT_EQ(line, "last");
+  EXPECT_TRUE(in.ended_inside_value());
+  EXPECT_FALSE(in.read_line(line));
+  std::fclose(file);
+
+  RecordReader empty("standard input", std::string_view());
+  EXPECT_FALSE(empty.read_line(line));
 }
 
 TEST(FreeFormRead, TheLongestValueIsTheOneTheMessageStates) {

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,19 +69,28 @@ RecordReader Session::open_parameters() const {
   // new file of its own, never through a symbolic link: a dangling link in a directory that
   // others can write would have the run create a file wherever it points. An existing file
   // reached through a link is read, as users link it on purpose.
-  int fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO of that name would block the open until a writer came.
+  // Anything but a regular file is refused: a FIFO, a device or a directory never reads as the
+  // parameters.
+  constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  int fd = open_path(parameter_path.c_str(), flags);
   if (fd < 0 && errno == ENOENT) {
-    fd = open_path(parameter_path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   0666);
+    fd = open_path(parameter_path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     // The name exists after all: a file created meanwhile is read, a dangling link is refused.
     if (fd < 0 && errno == EEXIST) {
-      fd = open_path(parameter_path.c_str(), O_RDONLY | O_CLOEXEC);
+      fd = open_path(parameter_path.c_str(), flags);
       if (fd < 0 && errno == ENOENT) {
         throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
       }
     }
   }
   if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
+  struct stat file {};
+  if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
+    ::close(fd);
+    throw InputError(name + ": cannot open: not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   RecordReader reader(name, fd, {}, /*owns_fd=*/true);
   reader.on_close(note_cut);
   return reader;
@@ -106,6 +117,8 @@ Outcome run(std::string_view program, Session& session, Body body) {
     // stands; the input may have been cut inside it.
     std::vector<std::string> cut = session.inputs_ending_inside_a_value;
     if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
+    for (const std::string& note : session.notes)
+      outcome.diagnostics += prefix + "note: " + note + "\n";
     for (const std::string& name : cut) {
       outcome.diagnostics += prefix + "note: " + name +
                              " ends inside a value with no line end; it may have been cut\n";
@@ -114,6 +127,10 @@ Outcome run(std::string_view program, Session& session, Body body) {
       outcome.diagnostics +=
           prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
     }
+  } catch (const UsageError& e) {
+    outcome.status = ExitUsage;
+    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
+    keep_output();
   } catch (const InputError& e) {
     outcome.status = ExitFailure;
     outcome.diagnostics = prefix + e.what() + "\n";
@@ -129,30 +146,52 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
-CommandLine parse_command_line(std::span<const char* const> arguments) {
+CommandLine parse_command_line(std::span<const char* const> arguments,
+                               std::span<const Option> options) {
   CommandLine line;
   bool options_end = false, operand_seen = false;
-  // What is asked instead of a run, the input named so far forgotten.
+  // What is asked instead of a run, the input and options named so far forgotten.
   const auto instead = [&line](CommandLine::Action action, std::string problem = {}) {
     line.action = action;
     line.input.reset();
+    line.options.clear();
     line.problem = std::move(problem);
     return line;
   };
-  for (const char* argument : arguments) {
-    const std::string_view text = argument;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const std::string_view text = arguments[k];
     if (!options_end && text.size() > 1 && text[0] == '-') {
+      const std::string_view name = text.substr(0, text.find('='));
+      const Option* option = nullptr;
+      for (const Option& o : options) {
+        if (o.name == name) option = &o;
+      }
       if (text == "--") {
         options_end = true;
       } else if (text == "--help") {
         return instead(CommandLine::Action::help);
       } else if (text == "--version") {
         return instead(CommandLine::Action::version);
-      } else {
+      } else if (option == nullptr) {
         return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
+      } else if (option->value.empty()) {
+        if (name.size() != text.size()) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " takes no value");
+        }
+        line.options.push_back({option->name, {}});
+      } else if (name.size() != text.size()) {
+        line.options.push_back({option->name, std::string(text.substr(name.size() + 1))});
+      } else if (k + 1 < arguments.size()) {
+        line.options.push_back({option->name, arguments[++k]});
+      } else {
+        return instead(CommandLine::Action::usage_error,
+                       "option " + quote(name) + " needs a value " + std::string(option->value));
       }
     } else if (operand_seen) {
       return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
+    } else if (text.empty()) {
+      return instead(CommandLine::Action::usage_error, "empty file name");
     } else {
       operand_seen = true;
       if (text != "-") line.input = std::string(text);
@@ -161,6 +200,40 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
   return line;
 }
 
+namespace {
+
+// The lines of --help that list a program's own options and then --help and --version, each
+// option's text in a column of its own.
+std::string option_lines(std::span<const Option> options) {
+  if (options.empty()) {
+    return "      --help     display this help and exit\n"
+           "      --version  output version information and exit\n";
+  }
+  constexpr std::size_t column = 30;
+  std::string out;
+  const auto add = [&out](std::string tag, std::string_view help) {
+    out += "  " + tag;
+    if (2 + tag.size() + 2 > column) {
+      out += "\n" + std::string(column, ' ');
+    } else {
+      out += std::string(column - 2 - tag.size(), ' ');
+    }
+    for (std::size_t end; (end = help.find('\n')) != std::string_view::npos;) {
+      out += std::string(help.substr(0, end)) + "\n" + std::string(column, ' ');
+      help.remove_prefix(end + 1);
+    }
+    out += std::string(help) + "\n";
+  };
+  for (const Option& o : options) {
+    add(std::string(o.name) + (o.value.empty() ? "" : " " + std::string(o.value)), o.help);
+  }
+  add("--help", "display this help and exit");
+  add("--version", "output version information and exit");
+  return out;
+}
+
+}  // namespace
+
 std::string help_text(const Usage& usage) {
   const std::string program(usage.program);
   return "Usage: " + program + " [OPTION]... [FILE]\n" + std::string(usage.purpose) + "\n\n" +
@@ -168,9 +241,8 @@ std::string help_text(const Usage& usage) {
          "\n"
          "FILE is read in place of standard input; with no FILE, or when FILE is -,\n"
          "standard input is read. -- ends the options, so that a FILE may begin with -.\n"
-         "\n"
-         "      --help     display this help and exit\n"
-         "      --version  output version information and exit\n"
+         "\n" +
+         option_lines(usage.options) +
          "\n"
          "Exit status: 0 when the report is complete; 1 when the input cannot be read or\n"
          "the report cannot be written, with one line on standard error; 2 for a command\n"
@@ -186,10 +258,13 @@ std::string version_text(std::string_view program) {
 
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {
   hold_standard_descriptors();
+  // Past a file-size limit (ulimit -f) a write then fails with EFBIG and is reported as any
+  // other failed write, instead of the signal ending the run with nothing said.
+  ::signal(SIGXFSZ, SIG_IGN);
   const std::string program(usage.program);
   const std::span<const char* const> arguments(argv + (argc > 0 ? 1 : 0),
                                                static_cast<std::size_t>(argc > 1 ? argc - 1 : 0));
-  const CommandLine line = parse_command_line(arguments);
+  const CommandLine line = parse_command_line(arguments, usage.options);
   switch (line.action) {
     case CommandLine::Action::help:
       return write_text(program, help_text(usage));
@@ -205,7 +280,9 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   int input_fd = 0;
   std::string input_name = "standard input";
   if (line.input) {
-    input_name = *line.input;
+    // Shown as any text of the input is: quoted, with control bytes escaped, so that a name
+    // cannot split the one-line message or reach the terminal as a control sequence.
+    input_name = quote(*line.input);
     input_fd = open_path(line.input->c_str(), O_RDONLY | O_CLOEXEC);
     if (input_fd < 0) {
       write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");
@@ -221,6 +298,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
       },
       /*owns_fd=*/input_fd != 0);
   Session session{input, output};
+  session.options = line.options;
   const Outcome outcome = run(program, session, body);
   write_all(2, outcome.diagnostics);
   return outcome.status;

@@ -250,6 +250,8 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
       {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
       {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
+      {{""}, Action::usage_error, std::nullopt, "empty file name"},
+      {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -260,6 +262,65 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
     EXPECT_EQ(line.input, c.input);
     EXPECT_EQ(line.problem, c.problem);
   }
+}
+
+TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
+  using Action = CommandLine::Action;
+  static constexpr Option options[] = {{"--latitude", "DEG", "the site's latitude"},
+                                       {"--strict", "", "stop at the first doubt"}};
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::pair<std::string, std::string>> given;
+    const char* problem;
+  } cases[] = {
+      {{"--latitude", "52.1", "f"}, Action::run, {{"--latitude", "52.1"}}, ""},
+      {{"--latitude=-3", "--strict"}, Action::run, {{"--latitude", "-3"}, {"--strict", ""}}, ""},
+      {{"--latitude="}, Action::run, {{"--latitude", ""}}, ""},
+      {{"--latitude", "--strict"}, Action::run, {{"--latitude", "--strict"}}, ""},
+      {{"--latitude"}, Action::usage_error, {}, "option \"--latitude\" needs a value DEG"},
+      {{"--strict=1"}, Action::usage_error, {}, "option \"--strict\" takes no value"},
+      {{"--lat", "1"}, Action::usage_error, {}, "unknown option \"--lat\""},
+      {{"--", "--strict"}, Action::run, {}, ""},
+      {{"--strict", "--help"}, Action::help, {}, ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const char* a : c.arguments) shown += std::string(" ") + a;
+    SCOPED_TRACE("arguments:" + shown);
+    const CommandLine line = parse_command_line(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+    std::vector<std::pair<std::string, std::string>> given;
+    for (const GivenOption& o : line.options) given.emplace_back(o.name, o.value);
+    EXPECT_EQ(given, c.given);
+  }
+  const Usage usage{"prog", "What prog computes.", "What it reads.\n", options};
+  const std::string help = help_text(usage);
+  EXPECT_NE(help.find("\n  --latitude DEG              the site's latitude\n"
+                      "  --strict                    stop at the first doubt\n"
+                      "  --help                      display this help and exit\n"),
+            std::string::npos)
+      << help;
+}
+
+TEST(Run, NotesFollowANormalStopOnly) {
+  InMemoryRun run("");
+  EXPECT_EQ(run([](Session& s) { s.note("14 days read"); }).diagnostics,
+            "prog: note: 14 days read\n");
+  InMemoryRun failing("");
+  EXPECT_EQ(failing([](Session& s) {
+              s.note("14 days read");
+              throw InputError("standard input, line 2: bad");
+            }).diagnostics,
+            "prog: standard input, line 2: bad\n");
+}
+
+TEST(Run, AUsageErrorOfTheProgramIsStatusTwoWithTheHint) {
+  InMemoryRun run("");
+  const Outcome outcome = run([](Session&) { throw UsageError("--latitude is required"); });
+  EXPECT_EQ(outcome.status, ExitUsage);
+  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required; try \"prog --help\"\n");
 }
 
 TEST(CommandLine, HelpAndVersionTexts) {
@@ -275,7 +336,7 @@ TEST(CommandLine, HelpAndVersionTexts) {
   EXPECT_NE(help.find("\"man prog\""), std::string::npos) << help;
   std::size_t begin = 0;
   for (std::size_t end; (end = help.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    EXPECT_LE(end - begin, 80u) << help.substr(begin, end - begin);
+    EXPECT_LE(end - begin, 79u) << help.substr(begin, end - begin);
   }
   EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
   EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");

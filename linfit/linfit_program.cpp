@@ -11,12 +11,13 @@ namespace hydrokit::linfit {
 
 const io::Usage usage{
     "linfit", "Straight line Y = a + b * X fitted by least squares.",
-    "Reads parameter.txt in the working directory (created empty when absent): a mode,\n"
-    "and when the mode is 1 a second record with the first and last data record to fit\n"
-    "(any other mode: all records). Reads from the input a count n, then one record\n"
-    "X Y each. Writes on standard output nine header lines (a, b, their standard\n"
-    "errors, r^2, n, n1, n2), then a line per fitted record: the truncated abscissa,\n"
-    "the observed and the fitted value and the residual; movavg reads that report.\n"};
+    "Reads parameter.txt in the working directory (created empty when absent): a\n"
+    "mode, and when the mode is 1 a second record with the first and last data\n"
+    "record to fit (any other mode: all records). Reads from the input a count n,\n"
+    "then one record X Y each. Writes on standard output nine header lines (a, b,\n"
+    "their standard errors, r^2, n, n1, n2), then a line per fitted record: the\n"
+    "truncated abscissa, the observed and the fitted value and the residual; movavg\n"
+    "reads that report.\n"};
 namespace {
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();

@@ -9,11 +9,12 @@ namespace hydrokit::monpet {
 
 const io::Usage usage{
     "monpet", "Monthly potential evapotranspiration and effective precipitation of a year.",
-    "Reads the year's precipitation (mm), then twelve monthly records: a label, the mean\n"
-    "temperature (C), the adjustment factor for day length and the number of days.\n"
-    "Writes on standard output the year's precipitation, evapotranspiration and\n"
-    "effective precipitation in mm/yr and m/s, then a line a month: the days it spans,\n"
-    "its potential evapotranspiration (mm) and the running sum. Reads no other file.\n"};
+    "Reads the year's precipitation (mm), then twelve monthly records: a label, the\n"
+    "mean temperature (C), the adjustment factor for day length and the number of\n"
+    "days. Writes on standard output the year's precipitation, evapotranspiration\n"
+    "and effective precipitation in mm/yr and m/s, then a line a month: the days it\n"
+    "spans, its potential evapotranspiration (mm) and the running sum. Reads no\n"
+    "other file.\n"};
 
 void program(io::Session& session) {
   static const io::Format summary("(A,F16.10)");

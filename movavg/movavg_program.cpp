@@ -13,10 +13,11 @@ namespace hydrokit::movavg {
 
 const io::Usage usage{
     "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input, then parameter.txt in the working directory\n"
-    "(created empty when absent): the window in whole years of 365 records. Writes on\n"
-    "standard output a line per record: the record number and the residual, and once\n"
-    "the window is full the trailing mean and the residual less the mean.\n"};
+    "Reads a linfit report from the input, then parameter.txt in the working\n"
+    "directory (created empty when absent): the window in whole years of 365\n"
+    "records. Writes on standard output a line per record: the record number and the\n"
+    "residual, and once the window is full the trailing mean and the residual less\n"
+    "the mean.\n"};
 namespace {
 
 constexpr std::int32_t records_a_year = 365;

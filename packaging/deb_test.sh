@@ -9,12 +9,32 @@
 set -euo pipefail
 work=$1
 rm -rf "$work"
-mkdir -p "$work"
+mkdir -p "$work/debs"
+# The output folder is shared: other packages' files stay, whatever the build does, and an
+# earlier build of hydrokit makes way only for a build that succeeded.
+others="other_1.0_all.deb other_1.0_amd64.changes other_1.0_amd64.buildinfo"
+earlier=hydrokit_0.0.1_amd64.deb
+for file in $others $earlier; do echo "$file" >"$work/debs/$file"; done
+kept() {  # kept WHEN FILE...: each FILE is still in the output folder
+  local file
+  for file in "${@:2}"; do
+    [ -f "$work/debs/$file" ] || { echo "build_debs.sh removed $file $1" >&2; exit 1; }
+  done
+}
+if bash "$HYDROKIT_SOURCE/packaging/build_debs.sh" "$work/debs" --no-such-option \
+    >"$work/failed.log" 2>&1; then
+  echo "build_debs.sh succeeded with an option that dpkg-buildpackage does not take" >&2
+  exit 1
+fi
+kept "on a failed build" $others $earlier
 # The build's own tests have run; the package build only compiles, six jobs at most, with
 # Debian's compiler flags rather than those the tests may run under (the sanitizer suite's).
 env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS="nocheck parallel=6" \
   bash "$HYDROKIT_SOURCE/packaging/build_debs.sh" "$work/debs" -Pnocheck >"$work/build.log" 2>&1 ||
   { tail -n 60 "$work/build.log"; exit 1; }
+kept "on a build that succeeded" $others
+[ ! -e "$work/debs/$earlier" ] || { echo "$earlier was not replaced by the new build" >&2; exit 1; }
+(cd "$work/debs" && rm $others)  # not packages to check
 status=0
 packages=$(sed -n 's/^Package: *//p' "$HYDROKIT_SOURCE/debian/control")
 for package in $packages; do

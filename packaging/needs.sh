@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# needs.sh TOOL... -- COMMAND...: runs COMMAND when every TOOL is there, a command on PATH or,
-# when it begins with /, a file; otherwise fails at once with one line naming what is missing
-# and the Debian packages that give it (from .ci/packages.sh), so that a test never fails for a
-# missing tool with nothing said.
+# needs.sh [--root] TOOL... -- COMMAND...: runs COMMAND when every TOOL is there, a command on
+# PATH (or in /usr/sbin or /sbin) or, when it begins with /, a file, and, with --root, when this
+# user is root. Otherwise COMMAND does not run: the test is skipped (exit status 77, CTest's
+# SKIP_RETURN_CODE) with one line saying why, for a user who cannot install what is missing; for
+# root, who can (.ci/test installs it), it fails with that line, so that nothing is skipped there.
 set -euo pipefail
 source "$(dirname "$0")/../.ci/packages.sh"
-missing=() packages=()
+missing=() packages=() root=0
 while [ $# -gt 0 ] && [ "$1" != -- ]; do
-  if [[ $1 == /* ]] && ! compgen -G "$1" >/dev/null; then
+  if [ "$1" = --root ]; then
+    root=1
+  elif [[ $1 == /* ]] && ! compgen -G "$1" >/dev/null; then
     missing+=("$1")
     package=$(package_of "$1")
     packages+=("${package:-$1}")
-  elif [[ $1 != /* ]] && ! command -v "$1" >/dev/null; then
+  elif [[ $1 != /* ]] && ! PATH=$PATH:/usr/sbin:/sbin command -v "$1" >/dev/null; then
     missing+=("$1")
     package=$(package_of "$(basename "$1")")
     packages+=("${package:-$1}")
@@ -20,7 +23,17 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
   shift
 done
 [ $# -gt 0 ] && shift
-if [ ${#missing[@]} -gt 0 ]; then
+if [ "$(id -u)" -ne 0 ]; then
+  if [ $root -eq 1 ]; then
+    echo "skipped: this test needs root, and runs as $(id -un)"
+    exit 77
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "skipped: this test needs ${missing[*]}, not found: install ${packages[*]}" \
+         "(as root: apt-get install -y ${packages[*]})"
+    exit 77
+  fi
+elif [ ${#missing[@]} -gt 0 ]; then
   echo "this test needs ${missing[*]}, not found: install ${packages[*]}" \
        "(apt-get install -y ${packages[*]}, or .ci/test installs them)" >&2
   exit 1

@@ -14,4 +14,7 @@ cp "$examples/linfit.parameter.txt" "$work/fit/parameter.txt"
 cp "$examples/movavg.parameter.txt" "$work/smooth/parameter.txt"
 (cd "$work/fit" && "$bin/linfit") <"$examples/linfit.in" >"$work/fit/report"
 (cd "$work/smooth" && "$bin/movavg") <"$work/fit/report" >"$work/smooth/means"
-(cd "$work" && gnuplot -e "output='$output'" "$examples/trend.gnuplot")
+# gnuplot draws to a name of its own, moved to OUTPUT after: a path pasted into gnuplot's code
+# would be read as code (an apostrophe ends the string, and what follows runs).
+(cd "$work" && gnuplot "$examples/trend.gnuplot")
+mv "$work/trend.png" "$output"

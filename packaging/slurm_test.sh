@@ -6,21 +6,20 @@
 # examples of PREFIX as the tutorial does, submits examples/stations.sbatch with the commands the
 # tutorial shows, waits for the array (at most 120 s) and compares each task's reports with a
 # direct run of linfit and movavg of PREFIX on the same station. Runs as root, as slurmd must;
-# needs Debian's munge, slurmctld, slurmd and slurm-client. Stops every daemon it started.
+# needs Debian's munge, slurmctld, slurmd and slurm-client (CMake runs it through needs.sh).
+# Stops every daemon it started, also when TERM, INT or HUP comes, at any time (a CTest timeout,
+# a ^C): the daemons run in sessions of their own, out of reach of a signal to this script's
+# process group, and are stopped one by one, by PID, in the order that lets each end cleanly. The
+# munge key lives only until munged has read it.
+#
+# With HYDROKIT_SLURM_HOLD=FILE, once the cluster is up it writes its scratch directory and the
+# daemons' PIDs to FILE and waits there, for a test to interrupt it.
 set -euo pipefail
 prefix=$1
 bin=$prefix/bin
 docdir=$prefix/share/doc/hydrokit
 export PATH=$bin:$PATH:/usr/sbin:/sbin
 
-declare -A package=([sbatch]=slurm-client [scontrol]=slurm-client [sinfo]=slurm-client
-  [scancel]=slurm-client [squeue]=slurm-client [slurmctld]=slurmctld [slurmd]=slurmd [munged]=munge [mungekey]=munge)
-missing=0
-for tool in sbatch scontrol sinfo squeue scancel slurmctld slurmd munged mungekey; do
-  command -v "$tool" >/dev/null ||
-    { echo "slurm_test.sh: $tool not found (Debian's package ${package[$tool]})" >&2; missing=1; }
-done
-[ $missing -eq 0 ] || exit 1
 [ "$(id -u)" -eq 0 ] || { echo "slurm_test.sh: slurmd runs jobs as their user: run as root" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -48,6 +47,8 @@ show_logs() {
 }
 cleanup() {
   local status=$? tries=0 i
+  trap '' TERM INT HUP  # a second signal must not cut the cleanup short
+  [ $status -lt 128 ] || echo "slurm_test.sh: stopped by a signal, stopping the cluster" >&2
   if [ -n "$job" ]; then  # a job cut short by a failure: its tasks end before their daemon
     scancel "$job" 2>/dev/null || true
     while [ -n "$(squeue -h -j "$job" 2>/dev/null)" ] && [ $tries -lt 100 ]; do
@@ -61,6 +62,9 @@ cleanup() {
   exit $status
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 listening() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 free_port() {  # a port of 127.0.0.1 that nothing listens on, other than $1
@@ -83,11 +87,12 @@ wait_for() {  # wait_for WHAT SECONDS COMMAND...: until COMMAND succeeds
 
 mungekey --create --keyfile="$work/key/munge.key"
 socket=$work/munge/munge.socket
-munged --foreground --socket="$socket" --key-file="$work/key/munge.key" \
+setsid munged --foreground --socket="$socket" --key-file="$work/key/munge.key" \
   --pid-file="$work/munge/munged.pid" --seed-file="$work/munge/munged.seed" \
   2>"$work/log/munged.log" &
 daemons+=($!)
 wait_for "munged made no socket in 10 s" 10 test -S "$socket"
+rm -f "$work/key/munge.key"  # munged holds it; nothing else reads it
 
 node=$(hostname -s)
 ctld_port=$(free_port)
@@ -120,12 +125,16 @@ PartitionName=hydrokit Nodes=$node Default=YES MaxTime=INFINITE State=UP
 EOF
 grep -q "^NodeName=$node " "$SLURM_CONF" ||
   { echo "slurm_test.sh: slurmd -C does not describe the node $node" >&2; exit 1; }
-slurmctld -D -f "$SLURM_CONF" >"$work/log/slurmctld.log" 2>&1 &
+setsid slurmctld -D -f "$SLURM_CONF" >"$work/log/slurmctld.log" 2>&1 &
 daemons+=($!)
-slurmd -D -f "$SLURM_CONF" >"$work/log/slurmd.log" 2>&1 &
+setsid slurmd -D -f "$SLURM_CONF" >"$work/log/slurmd.log" 2>&1 &
 daemons+=($!)
 node_idle() { [ "$(sinfo -h -n "$node" -o %T 2>/dev/null)" = idle ]; }
 wait_for "the node $node is not idle after 30 s" 30 node_idle
+if [ -n "${HYDROKIT_SLURM_HOLD:-}" ]; then
+  echo "$work ${daemons[*]}" >"$HYDROKIT_SLURM_HOLD"
+  while :; do sleep 0.1; done
+fi
 
 # The stations of the tutorial: station s adds s + s·day/1000 to the example series.
 cp -r "$docdir/examples" "$work/hydro"

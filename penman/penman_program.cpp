@@ -12,12 +12,13 @@ namespace hydrokit::penman {
 
 const io::Usage usage{
     "penman", "Daily evapotranspiration by the Penman combination equation.",
-    "Reads a site record (albedo, evapotranspiration factor, latitude in degrees north,\n"
-    "height of the wind measurement in m, number of days), then one record a day: year,\n"
-    "month, day, air temperature (C), relative humidity (%), sunshine (h), wind speed\n"
-    "(m/s) and precipitation (mm). Writes one line a day on standard output, before the\n"
-    "next day is read: date, ordinal day, evapotranspiration times the factor and its\n"
-    "running total (mm), precipitation and its running total (mm). Reads no other file.\n"};
+    "Reads a site record (albedo, evapotranspiration factor, latitude in degrees\n"
+    "north, height of the wind measurement in m, number of days), then one record a\n"
+    "day: year, month, day, air temperature (C), relative humidity (%), sunshine\n"
+    "(h), wind speed (m/s) and precipitation (mm). Writes one line a day on standard\n"
+    "output, before the next day is read: date, ordinal day, evapotranspiration\n"
+    "times the factor and its running total (mm), precipitation and its running\n"
+    "total (mm). Reads no other file.\n"};
 
 void program(io::Session& session) {
   static const io::Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");

@@ -1,11 +1,224 @@
 // SPDX-License-Identifier: MIT
-#include <hydrokit/math/functions.h>
 #include <hydrokit/refet/reference_et.h>
+
+#include "refet/daily.h"
+#include "refet/formulas.h"
+#include "refet/spans.h"
 
 namespace hydrokit::refet {
 
-double atmospheric_pressure(double z) {
-  return 101.3 * math::pow((293 - 0.0065 * z) / 293, 5.26);
+using namespace formulas;
+
+namespace {
+
+// sin 0.3: ASCE-EWRI counts an hour as daytime for the cloudiness while the sun is at least 0.3
+// rad above the horizon at the hour's midpoint.
+constexpr double sin_0_3 = 0.29552020666133955;
+
+// FAO-56 and ASCE-EWRI hours differ in Δ's constant, σ, Rso, which hours observe the
+// cloudiness, what counts as day for G and Cd, the floor of u2 and the surface's constants.
+struct HourMethod {
+  bool asce;
+  ClearSky clear_sky;
+  double cn, cd_day, cd_night, g_day, g_night;
+};
+constexpr HourMethod fao56_hour{false, ClearSky::elevation, 37, 0.34, 0.34, 0.1, 0.5};
+// ASCE-EWRI Table 1.
+HourMethod asce_hour(Surface surface, ClearSky clear_sky) {
+  return surface == Surface::short_crop ? HourMethod{true, clear_sky, 37, 0.24, 0.96, 0.1, 0.5}
+                                        : HourMethod{true, clear_sky, 66, 0.25, 1.7, 0.04, 0.2};
+}
+
+// Rs/Rso held to 0.3-1 (FAO-56 p. 75: 0.3 is a sky wholly overcast; ASCE-EWRI eq. 18).
+double held_ratio(double x) {
+  return at_most(at_least(x, 0.3), 1.0);
+}
+
+// The hour's sun: its extraterrestrial radiation, the solar time angle of its midpoint and the
+// sunset hour angle of its day.
+struct Sun {
+  double ra, omega, omega_s, sin_beta;
+};
+inline Sun hour_sun(const Angle& phi, const Day& d, double longitude, double timezone_longitude,
+                    double j, double t) {
+  Sun s;
+  s.omega_s = sunset(phi.tan, d.d.tan);
+  s.omega = formulas::solar_time_angle(t, longitude, timezone_longitude, j);
+  s.ra = ra_period(phi, d, s.omega_s, s.omega, 1.0);
+  s.sin_beta = phi.sin * d.d.sin + phi.cos * d.d.cos * math::cos(s.omega);
+  return s;
+}
+
+inline HourlyTerms hourly(const HourMethod& m, const Sun& sun, double p, double z,
+                          double temperature, double ea, double rs, double u2, double night_ratio) {
+  HourlyTerms r;
+  r.pressure = p;
+  r.gamma = formulas::gamma(p);
+  r.delta = m.asce ? slope_asce(temperature) : slope(temperature);
+  r.es = saturation(temperature);
+  r.ea = ea;
+  r.ra = sun.ra;
+  r.rso = m.clear_sky == ClearSky::pressure_and_water ? daily::rso_asce(r.ra, p, ea, sun.sin_beta)
+                                                      : rso_elevation(r.ra, z);
+  r.observed_cloudiness = m.asce ? sun.sin_beta >= sin_0_3 : r.ra > 0;
+  r.relative_radiation = r.observed_cloudiness ? ratio_limited(rs, r.rso) : held_ratio(night_ratio);
+  r.rns = (1 - 0.23) * rs;
+  r.rnl = rnl_hourly(m.asce ? 2.042e-10 : 2.043e-10, temperature, ea, r.relative_radiation);
+  r.rn = r.rns - r.rnl;
+  r.daylight = m.asce ? r.rn > 0 : r.ra > 0;
+  r.g = (r.daylight ? m.g_day : m.g_night) * r.rn;
+  r.u2 = m.asce ? u2 : at_least(u2, 0.5);
+  r.et = formulas::penman_monteith(r.delta, r.rn, r.g, r.gamma, temperature, r.u2, r.es, ea, m.cn,
+                                   r.daylight ? m.cd_day : m.cd_night);
+  return r;
+}
+
+// FAO-56 p. 75: the night's Rs/Rso is that of the period 2-3 hours before sunset.
+inline bool before_sunset(const Sun& sun) {
+  return sun.omega >= sun.omega_s - 0.79 && sun.omega <= sun.omega_s - 0.52;
+}
+
+// An hour's method over a station's hours in time order. The hours that observe the cloudiness
+// give the night's Rs/Rso from then on: for ASCE-EWRI each of them, for FAO-56 those 2-3 hours
+// before sunset.
+void hourly_series(const char* routine, const HourMethod& m, std::span<const double> latitude,
+                   std::span<const double> longitude, std::span<const double> timezone_longitude,
+                   std::span<const double> elevation, std::span<const double> j,
+                   std::span<const double> t, std::span<const double> temperature,
+                   std::span<const double> ea, std::span<const double> rs,
+                   std::span<const double> u2, double night, std::span<double> et) {
+  auto [lat, lon, tz, z, day, clock, temp, e, r, u] =
+      spans::inputs(routine, et.size(),
+                    {{"latitude", latitude},
+                     {"longitude", longitude},
+                     {"timezone_longitude", timezone_longitude},
+                     {"elevation", elevation},
+                     {"j", j},
+                     {"t", t},
+                     {"temperature", temperature},
+                     {"ea", ea},
+                     {"rs", rs},
+                     {"u2", u2}});
+  spans::Station station;
+  for (std::size_t i = 0; i < et.size(); ++i) {
+    Sun sun =
+        hour_sun(station.latitude(lat[i]), station.days(day[i]), lon[i], tz[i], day[i], clock[i]);
+    HourlyTerms h = hourly(m, sun, station.elevation(z[i]), z[i], temp[i], e[i], r[i], u[i], night);
+    bool keeps = h.observed_cloudiness && (m.asce || before_sunset(sun));
+    // A NaN Rs leaves the night's value as it was.
+    if (keeps && !std::isnan(h.relative_radiation)) night = h.relative_radiation;
+    et[i] = h.et;
+  }
+}
+
+}  // namespace
+
+double penman_monteith(double delta, double rn, double g, double gamma, double t, double u2,
+                       double es, double ea, double cn, double cd) {
+  return formulas::penman_monteith(delta, rn, g, gamma, t, u2, es, ea, cn, cd);
+}
+
+DailyTerms fao56_daily_terms(double latitude, double elevation, double j, double tmax, double tmin,
+                             double ea, double rs, double u2, double g) {
+  return daily::terms(daily::fao56, latitude, elevation, j, tmax, tmin, ea, rs, u2, g);
+}
+
+double fao56_daily(double latitude, double elevation, double j, double tmax, double tmin, double ea,
+                   double rs, double u2, double g) {
+  return fao56_daily_terms(latitude, elevation, j, tmax, tmin, ea, rs, u2, g).et;
+}
+
+void fao56_daily(std::span<const double> latitude, std::span<const double> elevation,
+                 std::span<const double> j, std::span<const double> tmax,
+                 std::span<const double> tmin, std::span<const double> ea,
+                 std::span<const double> rs, std::span<const double> u2, std::span<double> et) {
+  daily::series("fao56_daily", daily::fao56, latitude, elevation, j, tmax, tmin, ea, rs, u2, et,
+                [](const DailyTerms& terms) { return terms.et; });
+}
+
+HourlyTerms fao56_hourly_terms(double latitude, double longitude, double timezone_longitude,
+                               double elevation, double j, double t, double temperature, double ea,
+                               double rs, double u2, double night_relative_radiation) {
+  Sun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
+                     timezone_longitude, j, t);
+  return hourly(fao56_hour, sun, pressure(elevation), elevation, temperature, ea, rs, u2,
+                night_relative_radiation);
+}
+
+double fao56_hourly(double latitude, double longitude, double timezone_longitude, double elevation,
+                    double j, double t, double temperature, double ea, double rs, double u2,
+                    double night_relative_radiation) {
+  return fao56_hourly_terms(latitude, longitude, timezone_longitude, elevation, j, t, temperature,
+                            ea, rs, u2, night_relative_radiation)
+      .et;
+}
+
+void fao56_hourly(std::span<const double> latitude, std::span<const double> longitude,
+                  std::span<const double> timezone_longitude, std::span<const double> elevation,
+                  std::span<const double> j, std::span<const double> t,
+                  std::span<const double> temperature, std::span<const double> ea,
+                  std::span<const double> rs, std::span<const double> u2,
+                  double night_relative_radiation, std::span<double> et) {
+  hourly_series("fao56_hourly", fao56_hour, latitude, longitude, timezone_longitude, elevation, j,
+                t, temperature, ea, rs, u2, night_relative_radiation, et);
+}
+
+double clear_sky_radiation_asce(double ra, double pressure, double ea, double sin_beta) {
+  return daily::rso_asce(ra, pressure, ea, sin_beta);
+}
+
+double asce_daily_sun_sine(double latitude, double j) {
+  return daily::sun_sine_24(formulas::latitude_radians(latitude), j);
+}
+
+DailyTerms asce_daily_terms(Surface surface, double latitude, double elevation, double j,
+                            double tmax, double tmin, double ea, double rs, double u2,
+                            ClearSky clear_sky) {
+  return daily::terms(daily::asce(surface, clear_sky), latitude, elevation, j, tmax, tmin, ea, rs,
+                      u2, 0.0);
+}
+
+double asce_daily(Surface surface, double latitude, double elevation, double j, double tmax,
+                  double tmin, double ea, double rs, double u2, ClearSky clear_sky) {
+  return asce_daily_terms(surface, latitude, elevation, j, tmax, tmin, ea, rs, u2, clear_sky).et;
+}
+
+void asce_daily(Surface surface, std::span<const double> latitude,
+                std::span<const double> elevation, std::span<const double> j,
+                std::span<const double> tmax, std::span<const double> tmin,
+                std::span<const double> ea, std::span<const double> rs, std::span<const double> u2,
+                std::span<double> et, ClearSky clear_sky) {
+  daily::series("asce_daily", daily::asce(surface, clear_sky), latitude, elevation, j, tmax, tmin,
+                ea, rs, u2, et, [](const DailyTerms& terms) { return terms.et; });
+}
+
+HourlyTerms asce_hourly_terms(Surface surface, double latitude, double longitude,
+                              double timezone_longitude, double elevation, double j, double t,
+                              double temperature, double ea, double rs, double u2,
+                              double night_relative_radiation, ClearSky clear_sky) {
+  Sun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
+                     timezone_longitude, j, t);
+  return hourly(asce_hour(surface, clear_sky), sun, pressure(elevation), elevation, temperature, ea,
+                rs, u2, night_relative_radiation);
+}
+
+double asce_hourly(Surface surface, double latitude, double longitude, double timezone_longitude,
+                   double elevation, double j, double t, double temperature, double ea, double rs,
+                   double u2, double night_relative_radiation, ClearSky clear_sky) {
+  return asce_hourly_terms(surface, latitude, longitude, timezone_longitude, elevation, j, t,
+                           temperature, ea, rs, u2, night_relative_radiation, clear_sky)
+      .et;
+}
+
+void asce_hourly(Surface surface, std::span<const double> latitude,
+                 std::span<const double> longitude, std::span<const double> timezone_longitude,
+                 std::span<const double> elevation, std::span<const double> j,
+                 std::span<const double> t, std::span<const double> temperature,
+                 std::span<const double> ea, std::span<const double> rs, std::span<const double> u2,
+                 double night_relative_radiation, std::span<double> et, ClearSky clear_sky) {
+  hourly_series("asce_hourly", asce_hour(surface, clear_sky), latitude, longitude,
+                timezone_longitude, elevation, j, t, temperature, ea, rs, u2,
+                night_relative_radiation, et);
 }
 
 }  // namespace hydrokit::refet

@@ -60,6 +60,10 @@ void put_file(const fs::path& path, std::string_view text) {
     const rlimit limit{options.address_space_bytes, options.address_space_bytes};
     ok(setrlimit(RLIMIT_AS, &limit) == 0);
   }
+  if (options.file_size_bytes != 0) {
+    const rlimit limit{options.file_size_bytes, options.file_size_bytes};
+    ok(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+  }
   execv(program.c_str(), argv);
   _exit(127);
 }
@@ -150,11 +154,18 @@ RunResult run_program(const std::string& program, std::string_view input,
   put_file(root / "stdin", options.input_file ? std::string_view() : input);
   if (options.input_file) put_file(work / *options.input_file, input);
   if (options.parameter) put_file(work / "parameter.txt", *options.parameter);
+  if (options.prepare) options.prepare(work);
 
   int pipe_ends[2] = {-1, -1};
   const bool piped =
       options.output == Output::pipe_closed || options.output == Output::pipe_first_line;
   if (piped && pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  // A reader that has gone is gone before the program starts: closed after the fork, a short
+  // report could land in the pipe before the close and the run end well.
+  if (options.output == Output::pipe_closed) {
+    close(pipe_ends[0]);
+    pipe_ends[0] = -1;
+  }
   // Pipes fed and drained while the program runs; this process's own ends never block.
   Pipes pipes;
   pipes.text = options.input_file ? std::string_view() : input;
@@ -183,8 +194,10 @@ RunResult run_program(const std::string& program, std::string_view input,
   RunResult result;
   if (piped) {
     close(pipe_ends[1]);
-    if (options.output == Output::pipe_first_line) result.out = first_line(pipe_ends[0], deadline);
-    close(pipe_ends[0]);  // the reader goes
+    if (options.output == Output::pipe_first_line) {
+      result.out = first_line(pipe_ends[0], deadline);
+      close(pipe_ends[0]);  // the reader goes
+    }
   }
   pipes.begin = Clock::now();
   int wstatus = 0;
@@ -207,7 +220,8 @@ RunResult run_program(const std::string& program, std::string_view input,
   pipes.close_all();
   if (options.output == Output::file) result.out = read_file(root / "stdout");
   result.err = read_file(root / "stderr");
-  if (fs::exists(work / "parameter.txt"))
+  // Read back only when a regular file: the open of a FIFO would wait for a writer.
+  if (fs::is_regular_file(work / "parameter.txt"))
     result.parameter_after = read_file(work / "parameter.txt");
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   fs::remove_all(root);

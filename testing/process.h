@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,12 @@ struct RunOptions {
   /// When not 0, the program's address space is limited to this many bytes (RLIMIT_AS), as a
   /// batch system limits a job's memory.
   std::size_t address_space_bytes = 0;
+  /// When not 0, the files that the program writes may grow to this many bytes (RLIMIT_FSIZE),
+  /// as `ulimit -f` limits them.
+  std::size_t file_size_bytes = 0;
+  /// When given, called with the working directory before the program starts, to lay there
+  /// what a test needs beyond parameter.txt (a FIFO, a link, a directory).
+  std::function<void(const std::filesystem::path&)> prepare = {};
 };
 
 /// Runs `program` with `input` on standard input, in a fresh working directory, as `options`

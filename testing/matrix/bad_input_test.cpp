@@ -5,6 +5,7 @@
 // then is a prefix of the valid report; it never crashes, hangs or reports success on failure.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -125,6 +126,14 @@ std::vector<Token> tokens_of(const std::string& text) {
 std::string replaced(const std::string& text, const Token& t, const std::string& by) {
   return text.substr(0, t.at) + by + text.substr(t.at + t.size);
 }
+
+// Input file names, and how a message shows each.
+const std::pair<std::string, std::string> file_names_and_how_they_are_shown[] = {
+    {"station.txt", "\"station.txt\""},
+    {"two\nlines.txt", "\"two\\x0alines.txt\""},
+    {"\x1b[2Jcleared.txt", "\"\\x1b[2Jcleared.txt\""},
+    {"say \"hi\".txt", "\"say \\\"hi\\\".txt\""},
+};
 
 class BadInput : public ::testing::TestWithParam<Program> {
  protected:
@@ -329,6 +338,55 @@ TEST_P(BadInput, ReportThatCannotBeWrittenIsAFailure) {
   }
 }
 
+TEST_P(BadInput, ReportPastTheFileSizeLimitIsAFailure) {
+  // As under `ulimit -f`: the write past the limit fails, and is said as any failed write is,
+  // instead of the signal ending the run with nothing said.
+  const std::size_t limit = 160;                    // room for the message, in a file of its own
+  if (example().valid.out.size() <= limit) return;  // a report too short to reach the limit
+  RunOptions options;
+  options.parameter = example().parameter;
+  options.file_size_bytes = limit;
+  const RunResult r = run(example().input, options);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, prefix() + "standard output: cannot write: File too large\n");
+  EXPECT_EQ(r.out, example().valid.out.substr(0, limit)) << "not the report up to the limit";
+}
+
+TEST_P(BadInput, ParameterFileThatIsNotAFile) {
+  if (!program().reads_parameters) return;
+  namespace fs = std::filesystem;
+  const struct {
+    const char* what;
+    void (*lay)(const fs::path& parameter);
+  } cases[] = {
+      // The open must not wait for a writer that never comes.
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+      {"a link to a FIFO",
+       [](const fs::path& p) {
+         ASSERT_EQ(mkfifo((p.parent_path() / "fifo").c_str(), 0644), 0);
+         fs::create_symlink("fifo", p);
+       }},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }},
+      {"a link to a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunOptions options;
+    options.prepare = [&c](const fs::path& work) { c.lay(work / "parameter.txt"); };
+    options.timeout_seconds = 10;
+    expect_orderly_failure(run(example().input, options),
+                           "parameter.txt: cannot open: not a regular file");
+  }
+  // A link to a regular file is read as the file.
+  RunOptions linked;
+  linked.prepare = [this](const fs::path& work) {
+    std::ofstream(work / "kept.txt") << example().parameter.value_or("");
+    fs::create_symlink("kept.txt", work / "parameter.txt");
+  };
+  expect_valid_report(run(example().input, linked));
+}
+
 TEST_P(BadInput, ReaderThatLeavesEndsTheRunQuietly) {
   for (const bool ignored : {false, true}) {
     SCOPED_TRACE(ignored ? "SIGPIPE ignored" : "SIGPIPE as default");
@@ -361,6 +419,7 @@ TEST_P(BadInput, CommandLineNotTakenReadsWritesAndCreatesNothing) {
       {{"--verbose", "--help"}, "unknown option \"--verbose\""},
       {{"-", "more.txt"}, "extra operand \"more.txt\""},
       {{"--", "a.txt", "-b"}, "extra operand \"-b\""},
+      {{""}, "empty file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -382,6 +441,9 @@ TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.rfind("Usage: " + name + " [OPTION]... [FILE]\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("man " + name), std::string::npos) << r.out;
+  for (const std::string& line : lines_of(r.out)) {
+    EXPECT_LE(line.size(), 80u) << "wider than 79 columns: " << line;  // with its newline
+  }
   EXPECT_EQ(r.err, "");
   EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
   options.arguments = {"--version"};
@@ -406,20 +468,27 @@ TEST_P(BadInput, InputFileReadAsStandardInputAndNamedInMessages) {
     options.arguments = arguments;
     expect_valid_report(run(example().input, options));
   }
-  // A failure names the file as the command line does.
-  options.arguments = {"station.txt"};
-  options.input_file = "station.txt";
-  const RunResult empty = run("", options);
-  expect_orderly_failure(empty, "station.txt, line 1: ");
-  EXPECT_NE(empty.err.find("found end of input"), std::string::npos) << empty.err;
+  // A failure names the file as the offending text is shown: quoted, control bytes escaped,
+  // so that no name splits the message line or sends a control sequence to the terminal.
+  for (const auto& [name, shown] : file_names_and_how_they_are_shown) {
+    SCOPED_TRACE(shown);
+    options.arguments = {name};
+    options.input_file = name;
+    const RunResult empty = run("", options);
+    expect_orderly_failure(empty, shown + ", line 1: ");
+    EXPECT_NE(empty.err.find("found end of input"), std::string::npos) << empty.err;
+  }
 }
 
 TEST_P(BadInput, InputFileThatCannotBeOpened) {
-  RunOptions options;
-  options.arguments = {"absent.txt"};
-  const RunResult r = run(example().input, options);
-  expect_orderly_failure(r, "absent.txt: cannot open: No such file or directory");
-  EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  for (const auto& [name, shown] : file_names_and_how_they_are_shown) {
+    SCOPED_TRACE(shown);
+    RunOptions options;
+    options.arguments = {name};
+    const RunResult r = run(example().input, options);
+    expect_orderly_failure(r, shown + ": cannot open: No such file or directory");
+    EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
+  }
 }
 
 TEST_P(BadInput, NonBlockingPipesWithASlowWriterAndReader) {

@@ -81,6 +81,11 @@ class RecordReader {
   /// with blanks. Throws InputError.
   void read(const Format& format, std::span<std::int32_t* const> items);
 
+  /// Reads the next record whole, as text without its line end (LF, or the CR LF of a CR LF
+  /// record): false at the end of the input. The text stays valid until the next read; its line
+  /// is item_line(0). A last record with no line end counts as ended inside a value.
+  bool read_line(std::string_view& text);
+
   /// The line on which item `k` (from 0) of the last read stood.
   std::int64_t item_line(std::size_t k) const { return item_lines_.at(k); }
 

@@ -64,6 +64,9 @@ class RecordWriter {
     write(format, std::span<const Item>(list));
   }
 
+  /// Appends `text` as it stands, line ends and all (records of a layout of the program's own).
+  void write_text(std::string_view text) { put_text(text); }
+
   /// Hands everything buffered to the descriptor or string. Throws OutputError on failure;
   /// after a failure every later write or flush throws again.
   void flush();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,13 @@
 #include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::io {
+
+/// An option as the command line gave it: `--name`, or `--name VALUE` / `--name=VALUE` for an
+/// option that takes a value.
+struct GivenOption {
+  std::string_view name;  ///< with its dashes, "--latitude" (the program's Option::name)
+  std::string value;      ///< empty for an option without a value
+};
 
 /// What one run of a program reads and writes.
 struct Session {
@@ -25,12 +33,28 @@ struct Session {
   /// Opens the parameter file for reading, creating it empty when it is absent (so the read that
   /// follows fails at end of input). Closing, by destroying the reader, keeps the file. With
   /// parameter_text set, reads that instead, named as the file.
-  /// Throws InputError when it can be neither opened nor created.
+  /// Throws InputError when it can be neither opened nor created, or is not a regular file (a
+  /// FIFO is refused without waiting for a writer).
   RecordReader open_parameters() const;
 
   /// The names of the parameter inputs that were closed after a value ended by their end
   /// (filled by the readers that open_parameters returns), for the note at the normal stop.
   mutable std::vector<std::string> inputs_ending_inside_a_value = {};
+
+  /// The program's own options as the command line gave them, in order (see Usage::options).
+  std::vector<GivenOption> options = {};
+
+  /// Notes for standard error at the normal stop, each written as "PROGRAM: note: TEXT", before
+  /// the shell's own notes; a failure drops them for its one line.
+  void note(std::string text) const { notes.push_back(std::move(text)); }
+  mutable std::vector<std::string> notes = {};
+};
+
+/// A command line that the program does not take, as the program itself finds when it reads
+/// its options' values: run() ends with ExitUsage and the message, before anything is read.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// How a run ended: normally, on an input or output failure, or on a command line it does not take.
@@ -45,9 +69,20 @@ using Body = void (*)(Session&);
 
 /// Runs `body` on `session`: clears the floating-point flags first; turns an input or output
 /// failure into a one-line message prefixed by `program` and a non-zero status, keeping what was
-/// written; at a normal stop flushes the output, notes each input that ended inside a value it
-/// used (it may have been cut) and each floating-point flag raised.
+/// written, and a UsageError into ExitUsage with the message and the hint of --help; at a normal
+/// stop flushes the output, notes each input that ended inside a value it used (it may have been
+/// cut) and each floating-point flag raised.
 Outcome run(std::string_view program, Session& session, Body body);
+
+/// An option that a program takes besides --help and --version.
+struct Option {
+  std::string_view name;  ///< with its dashes, "--latitude"
+  /// The name of its value under --help, "DEG": the option is then `--name VALUE` or
+  /// `--name=VALUE`. Empty for an option that takes no value.
+  std::string_view value;
+  /// What it does, for --help: lines of at most 48 columns, separated by newlines.
+  std::string_view help;
+};
 
 /// What a program says of itself under --help, besides what every program says.
 struct Usage {
@@ -56,24 +91,30 @@ struct Usage {
   /// What it reads, what it writes and which files it uses, in lines of at most 79 columns,
   /// each ending in a newline.
   std::string_view details;
+  /// The options it takes besides --help and --version, in the order --help lists them.
+  std::span<const Option> options = {};
 };
 
-/// What a command line asks for. Every program takes the same one: `--help`, `--version`, and
-/// at most one operand, the input file, read in place of standard input (`-`: standard input);
-/// `--` ends the options.
+/// What a command line asks for. Every program takes the same one: `--help`, `--version`, its
+/// own options, and at most one operand, the input file, read in place of standard input (`-`:
+/// standard input); `--` ends the options.
 struct CommandLine {
   enum class Action { run, help, version, usage_error } action = Action::run;
   std::optional<std::string> input;  ///< the input file, when one other than `-` is named
+  std::vector<GivenOption> options;  ///< the program's own options, in order
   std::string problem;               ///< for a usage error: what is wrong, for the message
 };
 
-/// Reads the arguments that follow the program name. The first argument that is neither an
-/// option nor the one operand, or an option that no program takes, makes a usage error; --help
-/// and --version act where they stand, as the arguments are read in order.
-CommandLine parse_command_line(std::span<const char* const> arguments);
+/// Reads the arguments that follow the program name, with the program's own `options`. The
+/// first argument that is neither an option nor the one operand, an empty operand, an option
+/// that the program does not take, an option without the value it takes or with one it does not
+/// take makes a usage error; --help and --version act where they stand, as the arguments are
+/// read in order.
+CommandLine parse_command_line(std::span<const char* const> arguments,
+                               std::span<const Option> options = {});
 
-/// The --help text: the synopsis line, `usage`'s purpose and details, the options, the exit
-/// statuses and where the manual page is.
+/// The --help text: the synopsis line, `usage`'s purpose and details, the options (the
+/// program's own first), the exit statuses and where the manual page is.
 std::string help_text(const Usage& usage);
 
 /// The --version line: "PROGRAM (hydrokit) VERSION".
