@@ -20,10 +20,12 @@ version = re.search(r"project\(hydrokit VERSION ([0-9.]+)",
                     (root / "CMakeLists.txt").read_text()).group(1)
 
 # The routine libraries, standard library only: not the programs nor the record I/O layer.
-# Each folder's sources, with its public headers under <folder>/include.
+# Each folder's sources, with its public headers under <folder>/include; the internal threads
+# unit, included from the top of the tree as "threads/threads.h".
 folders = ["fp", "calendar", "penman", "monpet", "covstat", "linfit", "movavg"]
 routines = ["fp/flags.cpp", "calendar/doy.cpp", "penman/formulas.cpp", "monpet/monthly_pet.cpp",
-            "covstat/covstat.cpp", "linfit/linfit.cpp", "movavg/running_mean.cpp"]
+            "covstat/covstat.cpp", "linfit/linfit.cpp", "movavg/running_mean.cpp",
+            "threads/threads.cpp"]
 
 # setuptools' build and metadata folders go where CMake's builds go, out of the sources.
 work = "build/setuptools"
@@ -38,7 +40,7 @@ setup(
         Pybind11Extension(
             "hydrokit._hydrokit",
             ["python/hydrokit_module.cpp", *routines],
-            include_dirs=[f"{folder}/include" for folder in folders],
+            include_dirs=[".", *(f"{folder}/include" for folder in folders)],
             cxx_std=20,
             extra_compile_args=["-std=c++20", "-ffp-contract=off", "-fno-fast-math", "-O2"],
         )

@@ -4,7 +4,8 @@
 # time of alternating runs on one core and their ratio, and the start-up cost above /bin/true.
 #   bench/ratios.sh [RUNS]        (CORE=n picks the core, default 2; BEFORE=dir adds the
 #                                  programs of an earlier build, e.g. BEFORE=/work/base-build/bin)
-# Inputs: penman and linfit 1,000,000 records, covstat 100,000 data of 10 parameters.
+# Inputs: penman and linfit 1,000,000 records, covstat 100,000 data of 10 parameters, refet a
+# station file of 1,000,000 days.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-9}
@@ -18,6 +19,9 @@ echo 0 >"$work/parameter.txt"
 "$root/bench/inputs.sh" penman 1000000 >"$work/penman.in"
 "$root/bench/inputs.sh" linfit 1000000 >"$work/linfit.in"
 "$root/bench/inputs.sh" covstat 100000 >"$work/covstat.in"
+"$root/bench/inputs.sh" refet 1000000 >"$work/refet.in"
+# The arguments of each program (refet's site; the floor has it built in).
+declare -A arguments=([refet]="--latitude 52.1 --elevation 10")
 
 # Seconds of one run of "$@" with standard input $input, on the chosen core.
 once() {
@@ -29,13 +33,14 @@ once() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-for program in penman linfit covstat; do
+for program in penman linfit covstat refet; do
   input="$work/$program.in"
   : >"$work/p" && : >"$work/f" && : >"$work/b"
   for ((k = 0; k < runs; k++)); do
-    once "$bin/$program" >>"$work/p"
+    # shellcheck disable=SC2086  # the arguments are words
+    once "$bin/$program" ${arguments[$program]:-} >>"$work/p"
     once "$bin/${program}_floor" >>"$work/f"
-    if [[ -n ${BEFORE:-} ]]; then once "$BEFORE/$program" >>"$work/b"; fi
+    if [[ -n ${BEFORE:-} ]]; then once "$BEFORE/$program" ${arguments[$program]:-} >>"$work/b"; fi
   done
   p=$(median <"$work/p") f=$(median <"$work/f")
   line=$(awk -v p="$p" -v f="$f" -v name="$program" \
@@ -44,7 +49,7 @@ for program in penman linfit covstat; do
     b=$(median <"$work/b")
     line+=$(awk -v b="$b" -v f="$f" 'BEGIN { printf "; before %.3f s, ratio %.2f", b / 1e9, b / f }')
   fi
-  if [[ $program == penman ]]; then
+  if [[ $program == penman || $program == refet ]]; then
     line+=$(awk -v p="$p" 'BEGIN { printf "; %.2f M days/s", 1e6 / p * 1e3 }')
   fi
   echo "$line"

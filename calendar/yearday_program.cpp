@@ -3,7 +3,7 @@
 
 #include <hydrokit/calendar/doy.h>
 
-#include "calendar/date_input.h"
+#include "program_support/date_input.h"
 
 namespace hydrokit::calendar {
 

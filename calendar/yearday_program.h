@@ -2,7 +2,7 @@
 // The yearday program: one date from standard input, its ordinal day on standard output.
 #pragma once
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::calendar {
 

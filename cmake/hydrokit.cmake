@@ -15,12 +15,13 @@ function(hydrokit_warnings target)
 endfunction()
 
 # hydrokit_library(name sources... [DEPENDS names...]): the installed static library
-# hydrokit_<name>, alias hydrokit::<name>, built from the folder's sources. Its public headers are
-# the folder's include/hydrokit/<name>/*.h, included as <hydrokit/<name>/header.h> by users and by
-# the project alike, and installed as they are. DEPENDS names the other hydrokit libraries that
-# its headers or code need ("calendar" for hydrokit::calendar). Every library is recorded, in the
-# order of definition, in the global property HYDROKIT_LIBRARIES, and its dependencies in the
-# target property HYDROKIT_DEPENDS, for the install rules and package files to follow.
+# hydrokit_<name>, alias hydrokit::<name>, built from the folder's sources. The public headers
+# are the folder's include/hydrokit/<folder>/*.h, included as <hydrokit/<folder>/header.h> by
+# users and by the project alike, and installed as they are, once for the folder however many
+# libraries it holds (io/ holds number_text and io). DEPENDS names the other hydrokit libraries
+# that its headers or code need ("calendar" for hydrokit::calendar). Every library is recorded,
+# in the order of definition, in the global property HYDROKIT_LIBRARIES, and its dependencies in
+# the target property HYDROKIT_DEPENDS, for the install rules and package files to follow.
 function(hydrokit_library name)
   cmake_parse_arguments(arg "" "" "DEPENDS" ${ARGN})
   add_library(hydrokit_${name} STATIC ${arg_UNPARSED_ARGUMENTS})
@@ -38,16 +39,45 @@ function(hydrokit_library name)
   hydrokit_warnings(hydrokit_${name})
   install(TARGETS hydrokit_${name} EXPORT hydrokit-targets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
-  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/hydrokit
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+  get_directory_property(headers_installed HYDROKIT_HEADERS_INSTALLED)
+  if(NOT headers_installed)
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/hydrokit
+            DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+    set_directory_properties(PROPERTIES HYDROKIT_HEADERS_INSTALLED ON)
+  endif()
+endfunction()
+
+# hydrokit_internal_library(name sources... LIBS libraries...): the static library
+# hydrokit_<name> that the programs or the tests share, neither installed nor exported. Its
+# headers stay beside its sources and are included from the top of the tree ("io/shell.h").
+function(hydrokit_internal_library name)
+  cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
+  add_library(hydrokit_${name} STATIC ${arg_UNPARSED_ARGUMENTS})
+  target_include_directories(hydrokit_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(hydrokit_${name} PUBLIC ${arg_LIBS})
+  hydrokit_warnings(hydrokit_${name})
+endfunction()
+
+# hydrokit_position_independent(names...): the libraries hydrokit_<name>, and every hydrokit
+# library they depend on, compiled as position-independent code.
+function(hydrokit_position_independent)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending name)
+    set_target_properties(hydrokit_${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    get_target_property(depends hydrokit_${name} HYDROKIT_DEPENDS)
+    if(depends)
+      list(APPEND pending ${depends})
+    endif()
+  endwhile()
 endfunction()
 
 # hydrokit_program(name SOURCES sources... LIBS libraries...): one of the six programs. Its
 # reading, report and writing are the internal library hydrokit_<name>_program, whose header
 # "<folder>/<name>_program.h" (included from the project root) declares program() and usage in
-# the folder's namespace; it links the record I/O layer and LIBS. The executable's main, written
-# from cmake/program_main.cpp.in, runs them as a process. Tests and fuzz targets link the same
-# library.
+# the folder's namespace; it links the run shell, and so the record I/O layer, and LIBS. The
+# executable's main, written from cmake/program_main.cpp.in, runs them as a process. Tests and
+# fuzz targets link the same library.
 function(hydrokit_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBS" ${ARGN})
   get_filename_component(namespace ${CMAKE_CURRENT_SOURCE_DIR} NAME)
@@ -56,7 +86,7 @@ function(hydrokit_program name)
                  ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp @ONLY)
   add_library(hydrokit_${name}_program STATIC ${arg_SOURCES})
   target_include_directories(hydrokit_${name}_program PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(hydrokit_${name}_program PUBLIC hydrokit::io ${arg_LIBS})
+  target_link_libraries(hydrokit_${name}_program PUBLIC hydrokit_shell ${arg_LIBS})
   hydrokit_warnings(hydrokit_${name}_program)
   add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
   target_link_libraries(${name} PRIVATE hydrokit_${name}_program)
@@ -93,13 +123,24 @@ function(hydrokit_unit_test name)
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# hydrokit_glob(var dir patterns...): the files of dir whose names match the patterns ("*.1"),
+# looked for again at each build (CONFIGURE_DEPENDS). dir is taken as it stands: in a pattern, a
+# [ or a * of the checkout's own path (a folder "proj[1]") would match other names, or none.
+function(hydrokit_glob var dir)
+  string(REGEX REPLACE "([][*?])" "[\\1]" literal "${dir}")
+  set(patterns ${ARGN})
+  list(TRANSFORM patterns PREPEND "${literal}/")
+  file(GLOB files CONFIGURE_DEPENDS ${patterns})
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
 # hydrokit_e2e_cases(program dir): every dir/*.case runs the real program (the case format is
 # described in testing/case_runner.cpp).
 function(hydrokit_e2e_cases program dir)
   if(NOT HYDROKIT_TESTS)
     return()
   endif()
-  file(GLOB cases CONFIGURE_DEPENDS ${dir}/*.case)
+  hydrokit_glob(cases ${dir} *.case)
   foreach(case IN LISTS cases)
     get_filename_component(stem ${case} NAME_WE)
     add_test(NAME e2e.${program}.${stem}

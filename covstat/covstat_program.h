@@ -2,7 +2,7 @@
 // The covstat program: measurements with uncertainties in, their weighted statistics out.
 #pragma once
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::covstat {
 

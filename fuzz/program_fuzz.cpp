@@ -14,7 +14,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include HYDROKIT_FUZZ_HEADER
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace {
 

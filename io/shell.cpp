@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,7 +14,7 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
-#include <hydrokit/io/shell.h>
+#include <hydrokit/io/number_text.h>
 
 #include "descriptor.h"
 
@@ -55,7 +57,9 @@ int write_text(std::string_view program, std::string_view text) {
 }  // namespace
 
 RecordReader Session::open_parameters() const {
-  const std::string name = parameter_path.string();
+  // A name from the command line is shown quoted, as the input file's is.
+  const std::string name =
+      parameter_path_named ? quote(parameter_path.string()) : parameter_path.string();
   // At the normal stop the run notes a parameter file that ends inside a value.
   const auto note_cut = [this](const RecordReader& reader) {
     if (reader.ended_inside_value()) inputs_ending_inside_a_value.push_back(reader.name());
@@ -74,7 +78,8 @@ RecordReader Session::open_parameters() const {
   // parameters.
   constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
   int fd = open_path(parameter_path.c_str(), flags);
-  if (fd < 0 && errno == ENOENT) {
+  // A file named on the command line is the user's own: absent, it is an error, not created.
+  if (fd < 0 && errno == ENOENT && !parameter_path_named) {
     fd = open_path(parameter_path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     // The name exists after all: a file created meanwhile is read, a dangling link is refused.
     if (fd < 0 && errno == EEXIST) {
@@ -94,6 +99,28 @@ RecordReader Session::open_parameters() const {
   RecordReader reader(name, fd, {}, /*owns_fd=*/true);
   reader.on_close(note_cut);
   return reader;
+}
+
+const GivenOption* Session::option(std::string_view name) const {
+  for (auto it = options.rbegin(); it != options.rend(); ++it) {
+    if (it->name == name) return &*it;
+  }
+  return nullptr;
+}
+
+std::int32_t integer_value(std::string_view option, std::string_view text) {
+  std::int32_t value = 0;
+  switch (parse_integer(text, value)) {
+    case Parsed::ok:
+      return value;
+    case Parsed::out_of_range:
+      throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                       " lies outside 32-bit integers");
+    case Parsed::malformed:
+      break;
+  }
+  throw UsageError("the value " + quote(text) + " of " + std::string(option) +
+                   " is not an integer");
 }
 
 Outcome run(std::string_view program, Session& session, Body body) {
@@ -146,6 +173,19 @@ Outcome run(std::string_view program, Session& session, Body body) {
   return outcome;
 }
 
+namespace {
+
+// How many values an option takes: the names in its `value`.
+std::size_t value_count(const Option& option) {
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < option.value.size(); ++k) {
+    if (option.value[k] != ' ' && (k == 0 || option.value[k - 1] == ' ')) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(std::span<const char* const> arguments,
                                std::span<const Option> options) {
   CommandLine line;
@@ -180,6 +220,20 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
                          "option " + quote(name) + " takes no value");
         }
         line.options.push_back({option->name, {}});
+      } else if (const std::size_t count = value_count(*option); count > 1) {
+        if (name.size() != text.size()) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " takes its values " +
+                             std::string(option->value) + " as separate arguments");
+        }
+        if (arguments.size() - k - 1 < count) {
+          return instead(CommandLine::Action::usage_error,
+                         "option " + quote(name) + " needs values " + std::string(option->value));
+        }
+        GivenOption given{option->name, arguments[++k]};
+        while (given.further_values.size() + 1 < count)
+          given.further_values.push_back(arguments[++k]);
+        line.options.push_back(std::move(given));
       } else if (name.size() != text.size()) {
         line.options.push_back({option->name, std::string(text.substr(name.size() + 1))});
       } else if (k + 1 < arguments.size()) {
@@ -299,6 +353,15 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
       /*owns_fd=*/input_fd != 0);
   Session session{input, output};
   session.options = line.options;
+  if (const GivenOption* file = session.option("--parameters")) {
+    if (file->value.empty()) {
+      write_all(2,
+                program + ": empty file name for --parameters; try \"" + program + " --help\"\n");
+      return ExitUsage;
+    }
+    session.parameter_path = file->value;
+    session.parameter_path_named = true;
+  }
   const Outcome outcome = run(program, session, body);
   write_all(2, outcome.diagnostics);
   return outcome.status;

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "io/shell.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
-#include <hydrokit/io/shell.h>
 
 namespace hydrokit::io {
 namespace {
@@ -20,6 +21,13 @@ void write_parameter(Session& s) {
   std::int32_t years = 0;
   s.open_parameters().read(years);
   s.output.write(Format("(I2)"), years);
+}
+
+// The arguments of a command line, for the trace of a failing case.
+std::string shown_arguments(const std::vector<const char*>& arguments) {
+  std::string shown = "arguments:";
+  for (const char* a : arguments) shown += std::string(" ") + a;
+  return shown;
 }
 
 struct InMemoryRun {
@@ -254,9 +262,7 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const char* a : c.arguments) shown += std::string(" ") + a;
-    SCOPED_TRACE("arguments:" + shown);
+    SCOPED_TRACE(shown_arguments(c.arguments));
     const CommandLine line = parse_command_line(c.arguments);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.input, c.input);
@@ -285,9 +291,7 @@ TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
       {{"--strict", "--help"}, Action::help, {}, ""},
   };
   for (const Case& c : cases) {
-    std::string shown;
-    for (const char* a : c.arguments) shown += std::string(" ") + a;
-    SCOPED_TRACE("arguments:" + shown);
+    SCOPED_TRACE(shown_arguments(c.arguments));
     const CommandLine line = parse_command_line(c.arguments, options);
     EXPECT_EQ(line.action, c.action);
     EXPECT_EQ(line.problem, c.problem);
@@ -302,6 +306,73 @@ TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
                       "  --help                      display this help and exit\n"),
             std::string::npos)
       << help;
+}
+
+TEST(CommandLine, AnOptionOfSeveralValuesTakesThemAsArguments) {
+  using Action = CommandLine::Action;
+  static constexpr Option options[] = {{"--range", "N1 N2", "fit N1 to N2"}};
+  const struct Case {
+    std::vector<const char*> arguments;
+    Action action;
+    std::vector<std::vector<std::string>> given;
+    const char* problem;
+  } cases[] = {
+      {{"--range", "-1", "2", "in"}, Action::run, {{"-1", "2"}}, ""},
+      {{"--range", "1", "--help"}, Action::run, {{"1", "--help"}}, ""},
+      {{"--range", "1"}, Action::usage_error, {}, "option \"--range\" needs values N1 N2"},
+      {{"--range=1", "2"},
+       Action::usage_error,
+       {},
+       "option \"--range\" takes its values N1 N2 as separate arguments"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shown_arguments(c.arguments));
+    const CommandLine line = parse_command_line(c.arguments, options);
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.problem, c.problem);
+    std::vector<std::vector<std::string>> given;
+    for (const GivenOption& o : line.options) {
+      given.push_back({o.value});
+      given.back().insert(given.back().end(), o.further_values.begin(), o.further_values.end());
+    }
+    EXPECT_EQ(given, c.given);
+  }
+}
+
+TEST(Session, TheLastOptionGivenAndIntegerValues) {
+  InMemoryRun run("");
+  run.session.options = {{"--file", "a"}, {"--all", ""}, {"--file", "b"}};
+  ASSERT_NE(run.session.option("--file"), nullptr);
+  EXPECT_EQ(run.session.option("--file")->value, "b");
+  EXPECT_EQ(run.session.option("--range"), nullptr);
+  EXPECT_EQ(integer_value("--n", "-12"), -12);
+  const struct {
+    const char* text;
+    const char* message;
+  } refused[] = {{"1e3", "the value \"1e3\" of --n is not an integer"},
+                 {"", "the value \"\" of --n is not an integer"},
+                 {"4294967296", "the value \"4294967296\" of --n lies outside 32-bit integers"}};
+  for (const auto& r : refused) {
+    try {
+      integer_value("--n", r.text);
+      ADD_FAILURE() << r.text;
+    } catch (const UsageError& e) {
+      EXPECT_STREQ(e.what(), r.message);
+    }
+  }
+}
+
+TEST(ParameterText, AReadFailureSaysWhatTheFileMustHold) {
+  InMemoryRun run("");
+  run.session.parameter_text = "";
+  const Outcome outcome = run([](Session& s) {
+    RecordReader parameters = s.open_parameters();
+    std::int32_t years = 0;
+    read_parameters(parameters, "a number of years", [&] { parameters.read(years); });
+  });
+  EXPECT_EQ(outcome.diagnostics,
+            "prog: parameter.txt, line 1: expected an integer, found end of input; parameter.txt "
+            "must hold a number of years\n");
 }
 
 TEST(Run, NotesFollowANormalStopOnly) {

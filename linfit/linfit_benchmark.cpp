@@ -7,8 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include <hydrokit/io/shell.h>
-
+#include "io/shell.h"
 #include "linfit/linfit_program.h"
 
 namespace {

@@ -3,26 +3,41 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <hydrokit/linfit/linfit.h>
 
 namespace hydrokit::linfit {
 
-const io::Usage usage{
-    "linfit", "Straight line Y = a + b * X fitted by least squares.",
-    "Reads parameter.txt in the working directory (created empty when absent): a\n"
-    "mode, and when the mode is 1 a second record with the first and last data\n"
-    "record to fit (any other mode: all records). Reads from the input a count n,\n"
-    "then one record X Y each. Writes on standard output nine header lines (a, b,\n"
-    "their standard errors, r^2, n, n1, n2), then a line per fitted record: the\n"
-    "truncated abscissa, the observed and the fitted value and the residual; movavg\n"
-    "reads that report.\n"};
 namespace {
+
+const io::Option options[] = {
+    {"--range", "N1 N2", "fit data records N1 to N2 (the first is 1)"},
+    {"--all", "", "fit every data record"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+};
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();
 
+constexpr std::string_view must_hold =
+    "1, then n1 n2 on line 2 to fit records n1 to n2, or 0 to fit all; or use --range N1 N2 "
+    "or --all";
+
 }  // namespace
+
+const io::Usage usage{
+    "linfit", "Straight line Y = a + b * X fitted by least squares.",
+    "Reads from the input a count n, then one record X Y each, and fits the data\n"
+    "records that --range or --all select; with neither, parameter.txt in the\n"
+    "working directory (created empty when absent) selects them: a mode, and when\n"
+    "the mode is 1 a second record with the first and last data record to fit (any\n"
+    "other mode: all records). Writes on standard output nine header lines (a, b,\n"
+    "their standard errors, r^2, n, n1, n2), then a line per fitted record: the\n"
+    "truncated abscissa, the observed and the fitted value and the residual; movavg\n"
+    "reads that report.\n",
+    options};
 
 std::int32_t listed_abscissa(double x) {
   // Quiet comparisons (a NaN raises no invalid flag), and the conversion only where its result
@@ -34,17 +49,32 @@ std::int32_t listed_abscissa(double x) {
 }
 
 void program(io::Session& session) {
+  const auto* range = session.option("--range");
+  const bool all = session.option("--all") != nullptr;
+  if (range && all) throw io::UsageError("--range and --all select in two ways; give one");
+  if ((range || all) && session.option("--parameters")) {
+    throw io::UsageError(std::string("--parameters names a file that ") +
+                         (range ? "--range" : "--all") + " leaves unread; give one");
+  }
   std::int32_t mode = 0, n1 = 1, n2 = 0;
-  {
+  if (range) {
+    mode = 1;
+    n1 = io::integer_value("--range", range->value);
+    n2 = io::integer_value("--range", range->further_values.at(0));
+    if (std::int64_t{n2} - n1 + 1 > most_points) {
+      throw io::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
+                           " holds more than 2147483647 records");
+    }
+  } else if (!all) {
     io::RecordReader parameters = session.open_parameters();
-    parameters.read(mode);
-    if (mode == 1) {
-      parameters.read(n1, n2);
-      // The fit counts its points in 32 bits.
-      if (std::int64_t{n2} - n1 + 1 > most_points) {
-        parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
-                                 " holds more than 2147483647 records");
-      }
+    io::read_parameters(parameters, must_hold, [&] {
+      parameters.read(mode);
+      if (mode == 1) parameters.read(n1, n2);
+    });
+    // A range holds at most the records that 32-bit record numbers count.
+    if (mode == 1 && std::int64_t{n2} - n1 + 1 > most_points) {
+      parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
+                               " holds more than 2147483647 records");
     }
   }
 
@@ -52,8 +82,8 @@ void program(io::Session& session) {
   session.input.read(n);
   if (mode != 1) n2 = n;
   for (std::int64_t i = 1; i < n1; ++i) session.input.read();
-  // The range is read as it comes, not sized from n1 and n2 in advance: a range larger than
-  // its input fails at the end of input, not for want of memory.
+  // Room for the range that n1 and n2 announce, up to the reader's bound: a range far larger
+  // than its input fails at the end of input, not for want of memory.
   std::vector<double> x, y;
   x.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
   y.reserve(x.capacity());
@@ -65,25 +95,22 @@ void program(io::Session& session) {
   }
 
   // An empty range gives the same results for every count of zero or less.
-  const auto points = static_cast<std::int32_t>(x.size());
-  double fit[4], r2 = 0;
-  linfit(points, points, x, y, fit, r2);
+  const LineFit line = linfit(x, y);
 
   static const io::Format title("(A)"), result("(A,E15.8)"), count("(A,I7)"),
       listing("(I6,3F11.3)");
   io::RecordWriter& out = session.output;
   out.write(title, "# Y = a + b * X");
-  out.write(result, "# a   : ", fit[0]);
-  out.write(result, "# b   : ", fit[1]);
-  out.write(result, "# da  : ", fit[2]);
-  out.write(result, "# db  : ", fit[3]);
-  out.write(result, "# r^2 : ", r2);
+  out.write(result, "# a   : ", line.a);
+  out.write(result, "# b   : ", line.b);
+  out.write(result, "# da  : ", line.da);
+  out.write(result, "# db  : ", line.db);
+  out.write(result, "# r^2 : ", line.r2);
   out.write(count, "# n   : ", n);
   out.write(count, "# n1  : ", n1);
   out.write(count, "# n2  : ", n2);
-  const double a = fit[0], b = fit[1];
   for (std::size_t k = 0; k < x.size(); ++k) {
-    out.write(listing, listed_abscissa(x[k]), y[k], a + b * x[k], (y[k] - a) - b * x[k]);
+    out.write(listing, listed_abscissa(x[k]), y[k], fitted(line, x[k]), residual(line, x[k], y[k]));
   }
 }
 

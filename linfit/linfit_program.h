@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::linfit {
 
-/// Reads the selection from parameter.txt (first record `mode`; when it is exactly 1, the second
-/// record gives the first and last data record n1, n2) and closes it; then reads the count n and
+/// Takes the selection from --range N1 N2 or --all, or else reads it from parameter.txt (or the
+/// file that --parameters names; first record `mode`; when it is exactly 1, the second record
+/// gives the first and last data record n1, n2) and closes it; then reads the count n and
 /// the data records (x, y) of the range from standard input, skipping the records before n1.
 /// Writes nine header lines (a, b, da, db, r^2 under E15.8, then n, n1, n2 under I7) and one
 /// listing line per record of the range: truncated abscissa, ordinate, fitted value, residual.

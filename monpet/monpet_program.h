@@ -3,7 +3,7 @@
 // potential evapotranspiration and effective precipitation on standard output.
 #pragma once
 
-#include <hydrokit/io/shell.h>
+#include "io/shell.h"
 
 namespace hydrokit::monpet {
 

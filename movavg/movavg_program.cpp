@@ -1,27 +1,41 @@
 // SPDX-License-Identifier: MIT
 #include "movavg/movavg_program.h"
 
-#include <cstdlib>
 #include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
 #include <hydrokit/movavg/running_mean.h>
 
+#include "threads/threads.h"
+
 namespace hydrokit::movavg {
 
-const io::Usage usage{
-    "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input, then parameter.txt in the working\n"
-    "directory (created empty when absent): the window in whole years of 365\n"
-    "records. Writes on standard output a line per record: the record number and the\n"
-    "residual, and once the window is full the trailing mean and the residual less\n"
-    "the mean.\n"};
 namespace {
 
-constexpr std::int32_t records_a_year = 365;
-constexpr std::int32_t most_years = std::numeric_limits<std::int32_t>::max() / records_a_year;
+const io::Option options[] = {
+    {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
+    {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+};
+
+// Why a window of `years` is refused.
+std::string window_problem(std::int32_t years) {
+  return "a window of " + std::to_string(years) + " years: it must be from 1 to " +
+         std::to_string(most_years) + " years of " + std::to_string(records_a_year) + " records";
+}
+
+// The window that --window gives, or 0 when it gives none.
+std::size_t window_option(const io::Session& session) {
+  const io::GivenOption* given = session.option("--window");
+  if (!given) return 0;
+  if (session.option("--parameters")) {
+    throw io::UsageError("--parameters names a file that --window leaves unread; give one");
+  }
+  const std::int32_t years = io::integer_value("--window", given->value);
+  const std::size_t window = window_of_years(years);
+  if (window == 0) throw io::UsageError("--window: " + window_problem(years));
+  return window;
+}
 
 std::int32_t read_header_value(io::RecordReader& input) {
   // The header writes its counts right-aligned in columns 9 to 15, behind an eight-character
@@ -65,7 +79,17 @@ std::int32_t read_header_value(io::RecordReader& input) {
 
 }  // namespace
 
+const io::Usage usage{
+    "movavg", "Trailing running mean of the residuals of a linfit report.",
+    "Reads a linfit report from the input; the window, in whole years of 365\n"
+    "records, comes from --window or else from parameter.txt in the working\n"
+    "directory (created empty when absent), read after the report. Writes on\n"
+    "standard output a line per record: the record number and the residual, and\n"
+    "once the window is full the trailing mean and the residual less the mean.\n",
+    options};
+
 void program(io::Session& session) {
+  std::size_t window = window_option(session);
   io::RecordReader& input = session.input;
   for (int line = 1; line <= 6; ++line) input.read();
   read_header_value(input);  // n: the count of the fitted series, not needed here
@@ -85,23 +109,20 @@ void program(io::Session& session) {
     residuals.push_back(residual);
   }
 
-  std::int32_t years = 0;
-  {
+  if (window == 0) {
     io::RecordReader parameters = session.open_parameters();
-    parameters.read(years);
-    if (years < 1 || years > most_years) {
-      parameters.reject(0, "a window of " + std::to_string(years) +
-                               " years: it must be from 1 to " + std::to_string(most_years) +
-                               " years of 365 records");
-    }
+    std::int32_t years = 0;
+    io::read_parameters(parameters,
+                        "the window in whole years of 365 records on line 1; or use "
+                        "--window YEARS",
+                        [&] { parameters.read(years); });
+    window = window_of_years(years);
+    if (window == 0) parameters.reject(0, window_problem(years));
   }
-  const std::size_t window = static_cast<std::size_t>(records_a_year * years);
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);
-  // HYDROKIT_THREADS limits the threads, for batch systems whose slots the affinity mask does
-  // not show (a CPU quota, say); 1 keeps the run on one thread.
-  const unsigned limit = thread_limit(std::getenv("HYDROKIT_THREADS"));
-  running_mean(residuals, window, means, useful_threads(means.size(), window, limit));
+  running_mean(residuals, window, means,
+               useful_threads(means.size(), window, threads::cpus_to_use()));
 
   // Record k of the listing (from 0) has a full window from k = window - 1 on.
   static const io::Format line("(I6,3F11.3)");

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: MIT
-#include <sched.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
-#include <system_error>
-#include <thread>
+#include <limits>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/movavg/running_mean.h>
+
+#include "movavg/kernels.h"
+#include "threads/threads.h"
 
 namespace hydrokit::movavg {
 namespace {
@@ -21,9 +21,8 @@ namespace {
 constexpr std::size_t tile_windows = 512;
 constexpr std::size_t chunk_terms = 2048;
 
-// Each thread gets at least this many additions, some 6 ms of one core's work (10 G additions
-// a second): a listing of 100000 records with a window of one year, 36 M additions, stays on
-// one thread, where more threads took longer than one.
+// Each thread gets at least this many additions, some milliseconds of one core's work: less
+// than that, and starting a thread costs more than it saves.
 constexpr std::size_t additions_per_thread = std::size_t{1} << 26;
 
 // Adds `terms` terms to the sums of `width * vectors` consecutive windows, the first of which
@@ -68,12 +67,21 @@ template <std::size_t width, std::size_t vectors>
   }
 }
 
-using GroupSum = void (*)(const double* x, std::size_t window, std::size_t groups, double* z);
+using kernels::Kernel;
 
-struct Kernel {
-  std::size_t lanes;  // windows per group
-  GroupSum sum;
-};
+// The contract of every running mean (see the README's section on the libraries).
+void require_contract(const char* routine, std::span<const double> x, std::size_t window,
+                      std::span<double> z) {
+  if (window == 0) {
+    throw std::invalid_argument(std::string(routine) + ": argument 'window' is 0");
+  }
+  const std::size_t means = x.size() >= window ? x.size() - window + 1 : 0;
+  if (z.size() != means) {
+    throw std::invalid_argument(std::string(routine) + ": argument 'z' holds " +
+                                std::to_string(z.size()) + " means, not the " +
+                                std::to_string(means) + " of x and window");
+  }
+}
 
 // One kernel per instruction set, each with enough lanes to keep its adders busy. IEEE addition
 // and division give the same bits in every one of them; none contracts or reassociates.
@@ -93,101 +101,45 @@ void sum_groups_generic(const double* x, std::size_t window, std::size_t groups,
 }
 #endif
 
-Kernel pick_kernel() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return {64, sum_groups_avx512};
-  if (__builtin_cpu_supports("avx2")) return {32, sum_groups_avx2};
-#endif
-  return {16, sum_groups_generic};
-}
-
-// The CPUs that the calling thread may run on: its affinity mask, which taskset, cgroup cpusets
-// and batch slots narrow, not the machine's cores.
-unsigned affinity_cpus() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
-  // A machine with more CPUs than a cpu_set_t holds: masks of growing size.
-  for (int cpus = 2 * CPU_SETSIZE; errno == EINVAL && cpus <= (1 << 20); cpus *= 2) {
-    cpu_set_t* const mask = CPU_ALLOC(cpus);
-    if (mask == nullptr) break;
-    const std::size_t size = CPU_ALLOC_SIZE(cpus);
-    const int count = sched_getaffinity(0, size, mask) == 0 ? CPU_COUNT_S(size, mask) : 0;
-    CPU_FREE(mask);
-    if (count > 0) return static_cast<unsigned>(count);
-  }
-  return std::thread::hardware_concurrency();
-}
-
 }  // namespace
 
-unsigned useful_threads(std::size_t windows, std::size_t window, unsigned limit) {
-  // Counted in 64 bits, where size_t may have 32: below 2^31 * 2^31, no wrap.
-  const std::uint64_t additions = std::uint64_t{windows} * window;
-  std::uint64_t threads = std::max<std::uint64_t>(additions / additions_per_thread, 1);
-  threads = std::min<std::uint64_t>(threads, std::max(affinity_cpus(), 1u));
-  if (limit != 0) threads = std::min<std::uint64_t>(threads, limit);
-  return static_cast<unsigned>(threads);
+namespace kernels {
+
+std::vector<Kernel> supported() {
+  std::vector<Kernel> found;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) found.push_back({"avx512f", 64, sum_groups_avx512});
+  if (__builtin_cpu_supports("avx2")) found.push_back({"avx2", 32, sum_groups_avx2});
+#endif
+  found.push_back({"generic", 16, sum_groups_generic});
+  return found;
 }
 
-unsigned thread_limit(const char* setting) {
-  if (setting == nullptr) return 0;
-  const std::string_view text(setting);
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  const bool digits_only = !text.empty() && text.front() >= '0' && text.front() <= '9';
-  if (!digits_only || error != std::errc() || end != text.data() + text.size()) return 0;
-  return value;
-}
-
-void running_mean_reference(std::span<const double> x, std::size_t window, std::span<double> z) {
-  const double divisor = static_cast<double>(window);
-  for (std::size_t k = 0; k < z.size(); ++k) {
-    double sum = 0;
-    for (std::size_t j = k; j < k + window; ++j) sum += x[j];
-    z[k] = sum / divisor;
-  }
-}
-
-void running_mean(std::span<const double> x, std::size_t window, std::span<double> z,
-                  unsigned threads) {
-  static const Kernel kernel = pick_kernel();
+void running_mean_with(const Kernel& kernel, std::span<const double> x, std::size_t window,
+                       std::span<double> z, unsigned threads) {
   const std::size_t windows = z.size();
   if (windows < kernel.lanes) {
     running_mean_reference(x, window, z);
     return;
   }
   const std::size_t groups = windows / kernel.lanes;
-  if (threads == 0) threads = useful_threads(windows, window);
+  if (threads == 0) threads = useful_threads(windows, window, hydrokit::threads::usable_cpus());
   const auto count = static_cast<unsigned>(std::min<std::size_t>(threads, groups));
 
-  // Thread k takes groups [k * groups / count, (k + 1) * groups / count); the calling thread
-  // takes the first share. Each writes only its own means, so the result does not depend on
-  // how the work is shared.
-  const auto first_group = [&](unsigned k) { return groups * k / count; };
-  const auto sum_share = [&](unsigned k) {
-    const std::size_t begin = first_group(k) * kernel.lanes;
-    kernel.sum(x.data() + begin, window, first_group(k + 1) - first_group(k), z.data() + begin);
-  };
-
-  // Floating-point flags belong to a thread: each worker reports its own.
+  // Each share writes only its own means, so the result does not depend on how the work is
+  // shared. Floating-point flags belong to a thread: each share reports those it raised.
   std::vector<unsigned> flags(count, 0);
-  std::vector<std::thread> workers;
-  workers.reserve(count);
-  for (unsigned k = 1; k < count; ++k) {
-    try {
-      workers.emplace_back([&, k] {
-        fp::clear_flags();
-        sum_share(k);
-        flags[k] = fp::raised_flags();
-      });
-    } catch (const std::system_error&) {
-      sum_share(k);  // no thread to be had: the calling thread does this share too
-    }
-  }
-  sum_share(0);
-  for (std::thread& worker : workers) worker.join();
+  hydrokit::threads::run_shares(count, [&](unsigned k) {
+    const unsigned before = fp::raised_flags();
+    fp::clear_flags();
+    const std::size_t first = hydrokit::threads::share_begin(groups, count, k);
+    const std::size_t begin = first * kernel.lanes;
+    kernel.sum(x.data() + begin, window,
+               hydrokit::threads::share_begin(groups, count, k + 1) - first, z.data() + begin);
+    flags[k] = fp::raised_flags();
+    fp::restore_flags(before | flags[k]);
+  });
 
   // The last windows, fewer than a group: one group that ends at the last window, of which
   // only the windows not yet summed are kept.
@@ -201,6 +153,39 @@ void running_mean(std::span<const double> x, std::size_t window, std::span<doubl
   unsigned raised = fp::raised_flags();
   for (const unsigned f : flags) raised |= f;
   fp::restore_flags(raised);
+}
+
+}  // namespace kernels
+
+std::size_t window_of_years(std::int64_t years) {
+  if (years < 1 || years > most_years) return 0;
+  return static_cast<std::size_t>(years * records_a_year);
+}
+
+unsigned useful_threads(std::size_t windows, std::size_t window, unsigned cpus) {
+  // Counted in 64 bits (below 2^31 * 2^31, no wrap) and held to what a size_t of 32 bits
+  // holds: 2^32 additions already ask for more threads than any machine here has.
+  const std::uint64_t additions = std::uint64_t{windows} * window;
+  const auto work = static_cast<std::size_t>(
+      std::min<std::uint64_t>(additions, std::numeric_limits<std::size_t>::max()));
+  return hydrokit::threads::useful_threads(work, additions_per_thread, cpus);
+}
+
+void running_mean_reference(std::span<const double> x, std::size_t window, std::span<double> z) {
+  require_contract("running_mean_reference", x, window, z);
+  const double divisor = static_cast<double>(window);
+  for (std::size_t k = 0; k < z.size(); ++k) {
+    double sum = 0;
+    for (std::size_t j = k; j < k + window; ++j) sum += x[j];
+    z[k] = sum / divisor;
+  }
+}
+
+void running_mean(std::span<const double> x, std::size_t window, std::span<double> z,
+                  unsigned threads) {
+  require_contract("running_mean", x, window, z);
+  static const Kernel kernel = kernels::supported().front();
+  kernels::running_mean_with(kernel, x, window, z, threads);
 }
 
 }  // namespace hydrokit::movavg

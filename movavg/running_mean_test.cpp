@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
-#include <sched.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <thread>
+#include <stdexcept>
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/movavg/running_mean.h>
+
+#include "movavg/kernels.h"
 
 namespace hydrokit::movavg {
 namespace {
@@ -92,52 +94,68 @@ TEST(RunningMean, FlagsRaisedOnAnyThreadReachTheCaller) {
   fp::clear_flags();
 }
 
-// Additions enough for every thread that any machine here has CPUs for.
-constexpr std::size_t ample_windows = std::size_t{1} << 30, ample_window = std::size_t{1} << 20;
-
-TEST(UsefulThreads, FollowTheWorkTheAffinityMaskAndTheLimit) {
-  cpu_set_t mask;
-  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
-  const auto cpus = static_cast<unsigned>(CPU_COUNT(&mask));
-  // A listing of 100000 records with a one-year window: some milliseconds on one core.
-  EXPECT_EQ(useful_threads(100000 - 365 + 1, 365), 1u);
-  EXPECT_EQ(useful_threads(0, 365), 1u);
-  EXPECT_EQ(useful_threads(ample_windows, ample_window), cpus);
-  EXPECT_EQ(useful_threads(100000 - 3650 + 1, 3650), std::min(cpus, 5u));  // 352 M additions
-  EXPECT_EQ(useful_threads(ample_windows, ample_window, 1), 1u);
-  EXPECT_EQ(useful_threads(ample_windows, ample_window, 2), std::min(cpus, 2u));
-  EXPECT_EQ(useful_threads(ample_windows, ample_window, 100000), cpus);
-}
-
-TEST(UsefulThreads, NoMoreThanTheCpusOfAThreadPinnedToOne) {
-  // As under taskset -c N or a batch slot of one CPU; on a thread of its own, so that this
-  // test's thread keeps its mask.
-  unsigned pinned = 0;
-  std::thread([&] {
-    cpu_set_t mask;
-    if (sched_getaffinity(0, sizeof mask, &mask) != 0) return;
-    int first = 0;
-    while (!CPU_ISSET(first, &mask)) ++first;
-    CPU_ZERO(&mask);
-    CPU_SET(first, &mask);
-    if (sched_setaffinity(0, sizeof mask, &mask) != 0) return;
-    pinned = useful_threads(ample_windows, ample_window);
-  }).join();
-  EXPECT_EQ(pinned, 1u);
-}
-
-TEST(ThreadLimit, APositiveDecimalIntegerOrNoLimit) {
+TEST(RunningMean, EveryKernelOfThisCpuIdenticalToOneWindowAtATime) {
+  // Means enough for several groups of the widest kernel, a ragged last group, and windows that
+  // end part-way through a chunk of terms.
   const struct {
-    const char* setting;
-    unsigned limit;
+    std::size_t values, window;
+    unsigned threads;
+  } cases[] = {{300, 1, 1}, {3000, 365, 1}, {3000, 365, 3}, {10000, 2049, 2}, {20000, 730, 0}};
+  for (const kernels::Kernel& kernel : kernels::supported()) {
+    for (const auto& c : cases) {
+      const std::vector<double> x = mixed_values(c.values, static_cast<unsigned>(c.window));
+      std::vector<double> expected(mean_count(c.values, c.window)), actual(expected.size());
+      running_mean_reference(x, c.window, expected);
+      kernels::running_mean_with(kernel, x, c.window, actual, c.threads);
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(actual[k]),
+                  std::bit_cast<std::uint64_t>(expected[k]))
+            << kernel.name << ", " << c.values << " values, window " << c.window << ", mean " << k;
+      }
+    }
+  }
+}
+
+TEST(RunningMean, CallOutsideTheContractThrowsBeforeWriting) {
+  const std::vector<double> x(10, 1.0);
+  const struct {
+    std::size_t window, means;
+    const char* message;
   } cases[] = {
-      {nullptr, 0}, {"1", 1},  {"8", 8},   {"0012", 12}, {"4294967295", 4294967295u},
-      {"", 0},      {"0", 0},  {"-2", 0},  {"+2", 0},    {" 2", 0},
-      {"2 ", 0},    {"2x", 0}, {"two", 0}, {"1.5", 0},   {"4294967296", 0},
+      {0, 10, "running_mean: argument 'window' is 0"},
+      {3, 7, "running_mean: argument 'z' holds 7 means, not the 8 of x and window"},
+      {3, 9, "running_mean: argument 'z' holds 9 means, not the 8 of x and window"},
+      {11, 1, "running_mean: argument 'z' holds 1 means, not the 0 of x and window"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(thread_limit(c.setting), c.limit) << (c.setting ? c.setting : "unset");
+    std::vector<double> z(c.means, -1.0);
+    try {
+      running_mean(x, c.window, z);
+      ADD_FAILURE() << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(std::count(z.begin(), z.end(), -1.0), static_cast<std::ptrdiff_t>(c.means));
   }
+}
+
+TEST(WindowOfYears, WholeYearsWithin32BitsOfRecords) {
+  EXPECT_EQ(window_of_years(1), 365u);
+  EXPECT_EQ(window_of_years(3), 1095u);
+  EXPECT_EQ(window_of_years(most_years), 365u * 5883516u);
+  for (const std::int64_t outside :
+       {std::int64_t{0}, std::int64_t{-1}, std::int64_t{most_years} + 1}) {
+    EXPECT_EQ(window_of_years(outside), 0u) << outside;
+  }
+}
+
+TEST(UsefulThreads, OneForEach2To26AdditionsAtMostTheCpus) {
+  // A listing of 100000 records with a one-year window: some milliseconds on one core.
+  EXPECT_EQ(useful_threads(100000 - 365 + 1, 365, 8), 1u);
+  EXPECT_EQ(useful_threads(0, 365, 8), 1u);
+  EXPECT_EQ(useful_threads(100000 - 3650 + 1, 3650, 8), 5u);  // 352 M additions
+  EXPECT_EQ(useful_threads(100000 - 3650 + 1, 3650, 2), 2u);
+  EXPECT_EQ(useful_threads(std::size_t{1} << 30, std::size_t{1} << 20, 64), 64u);
 }
 
 }  // namespace

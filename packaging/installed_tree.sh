@@ -22,7 +22,11 @@ check_installed_tree() {
       missing=1
     fi
   done
-  have include/hydrokit/io/shell.h
+  have include/hydrokit/io/record_reader.h
+  if [ -e "$prefix/include/hydrokit/io/shell.h" ]; then
+    echo "installed, though internal: include/hydrokit/io/shell.h" >&2
+    missing=1
+  fi
   have include/hydrokit/penman/formulas.h
   have "$libdir/libhydrokit_io.a"
   have "$libdir/cmake/hydrokit/hydrokit-config.cmake"
@@ -36,12 +40,16 @@ check_installed_tree() {
 
 # run_example BIN DOCDIR PROGRAM: runs BIN/PROGRAM on its example from DOCDIR/examples, in a
 # working directory of its own holding the example's parameter.txt, and prints the report.
-# movavg's example input is linfit's report on linfit's example.
+# movavg's example input is linfit's report on linfit's example; refet's is station.csv, with
+# its site on the command line.
 run_example() {
   local bin=$1 examples=$2/examples program=$3 dir
   dir=$(mktemp -d)
   [ -f "$examples/$program.parameter.txt" ] && cp "$examples/$program.parameter.txt" "$dir/parameter.txt"
-  if [ "$program" = movavg ] && [ ! -f "$examples/movavg.in" ]; then
+  if [ "$program" = refet ]; then
+    (cd "$dir" && "$bin/refet" --latitude 52.1 --elevation 10 --wind-height 10 \
+      "$examples/station.csv" 2>/dev/null)
+  elif [ "$program" = movavg ] && [ ! -f "$examples/movavg.in" ]; then
     run_example "$bin" "$2" linfit | (cd "$dir" && "$bin/movavg")
   else
     (cd "$dir" && "$bin/$program" <"$examples/$program.in")

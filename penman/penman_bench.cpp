@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <hydrokit/io/shell.h>
 #include <hydrokit/penman/formulas.h>
 
+#include "io/shell.h"
 #include "penman/penman_program.h"
 
 namespace hydrokit::penman {

@@ -4,9 +4,10 @@
 #include <cstdint>
 
 #include <hydrokit/calendar/doy.h>
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
-#include "calendar/date_input.h"
+#include "program_support/date_input.h"
 
 namespace hydrokit::penman {
 
@@ -28,7 +29,7 @@ void program(io::Session& session) {
   double albedo = 0, factor = 0, latitude = 0, height = 0;
   std::int32_t days = 0;
   session.input.read(albedo, factor, latitude, height, days);
-  DailyAstronomy sky(latitude);
+  AstronomyCache sky;
 
   // A 64-bit count, so that a count of 2147483647 days ends instead of overflowing.
   for (std::int64_t number = 1; number <= days; ++number) {
@@ -39,7 +40,8 @@ void program(io::Session& session) {
 
     // et(albedo, latitude, height, year, month, day, ...), with the day's astronomy kept.
     const std::int32_t j = calendar::doy(year, month, day);
-    const double evapotranspiration = et(sky.of(j), albedo, height, t, rh, sunshine, wind) * factor;
+    const double evapotranspiration =
+        et(sky.of(j, latitude), albedo, height, t, rh, sunshine, wind) * factor;
     et_total += evapotranspiration;
     precipitation_total += precipitation;
     session.output.write(line, year, month, day, j, evapotranspiration, et_total, precipitation,

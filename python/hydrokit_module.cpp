@@ -9,13 +9,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -24,7 +21,10 @@
 #include <hydrokit/linfit/linfit.h>
 #include <hydrokit/monpet/monthly_pet.h>
 #include <hydrokit/movavg/running_mean.h>
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
+
+#include "threads/threads.h"
 
 namespace py = pybind11;
 
@@ -144,42 +144,12 @@ void require_threads(const char* function, int requested) {
   }
 }
 
-// The limit that HYDROKIT_THREADS sets, as for movavg (0: none).
-unsigned environment_limit() {
-  return hydrokit::movavg::thread_limit(std::getenv("HYDROKIT_THREADS"));
-}
-
-// The threads of an element-wise call: `requested`, or for 0 the CPUs of the calling thread's
-// affinity mask, at most HYDROKIT_THREADS (movavg's rule, asked of useful_threads with more
-// work than any count of CPUs could share); and no more than one per `per_thread` elements.
+// The threads of an element-wise call: `requested`, or for 0 the CPUs the process may use, at
+// most HYDROKIT_THREADS; and no more than one per `per_thread` elements.
 unsigned threads_for(std::size_t work, std::size_t per_thread, int requested) {
-  const unsigned threads = requested > 0 ? static_cast<unsigned>(requested)
-                                         : hydrokit::movavg::useful_threads(std::size_t{1} << 40, 1,
-                                                                            environment_limit());
-  const std::size_t useful = std::max<std::size_t>(1, work / per_thread);
-  return static_cast<unsigned>(std::min<std::size_t>(threads, useful));
-}
-
-// Runs body(begin, end) over [0, size) split across `threads` threads, the last range on the
-// calling thread. A thread that cannot be started leaves its range, and those after it, to the
-// calling thread.
-template <class Body>
-void split(std::size_t size, unsigned threads, const Body& body) {
-  std::vector<std::thread> workers;
-  workers.reserve(threads > 0 ? threads - 1 : 0);
-  const std::size_t step = threads > 1 ? (size + threads - 1) / threads : size;
-  std::size_t begin = 0;
-  try {
-    for (unsigned t = 0; t + 1 < threads && begin < size; ++t) {
-      const std::size_t end = std::min(size, begin + step);
-      workers.emplace_back([&body, begin, end] { body(begin, end); });
-      begin = end;
-    }
-  } catch (const std::system_error&) {
-    // No more threads: the calling thread takes what is left.
-  }
-  body(begin, size);
-  for (std::thread& worker : workers) worker.join();
+  const unsigned most =
+      requested > 0 ? static_cast<unsigned>(requested) : hydrokit::threads::cpus_to_use();
+  return hydrokit::threads::useful_threads(work, per_thread, most);
 }
 
 template <class T>
@@ -211,7 +181,9 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
 
   {
     py::gil_scoped_release unlocked;
-    split(b.size, used, [&](std::size_t begin, std::size_t end) {
+    hydrokit::threads::run_shares(used, [&](unsigned share) {
+      const std::size_t begin = hydrokit::threads::share_begin(b.size, used, share);
+      const std::size_t end = hydrokit::threads::share_begin(b.size, used, share + 1);
       Routine kernel = routine;
       std::array<const char*, count> at{};
       for (std::size_t i = begin; i < end;) {
@@ -270,33 +242,18 @@ void def_elementwise(py::module_& m, const char* name, R (*routine)(A...),
   def_kernel<R, A...>(m, name, routine, names);
 }
 
-// penman::et of each element, keeping the astronomy of the days it met: an element whose
-// ordinal day and latitude (bit for bit) are those of an earlier one takes their astronomy
-// instead of computing it anew, as the routine allows, with the same bits. Along a station's
-// series or a grid's row of cells, most elements find it. One slot per ordinal day of a year.
+// penman::et of each element, keeping the astronomy of the days it met (each thread has its
+// own copy): the same bits as computing it anew.
 class CachedEt {
  public:
   double operator()(double albedo, double phi, double z, int32_t year, int32_t month, int32_t day,
                     double t, double rh, double n, double u) {
     const int32_t j = hydrokit::calendar::doy(year, month, day);
-    Slot& slot = slots_[static_cast<std::size_t>(j >= 0 ? j % days : -(j % days))];
-    std::uint64_t bits;
-    std::memcpy(&bits, &phi, sizeof bits);
-    if (!slot.filled || slot.j != j || slot.phi_bits != bits) {
-      slot = {true, j, bits, hydrokit::penman::astronomy(j, phi)};
-    }
-    return hydrokit::penman::et(slot.sky, albedo, z, t, rh, n, u);
+    return hydrokit::penman::et(cache_.of(j, phi), albedo, z, t, rh, n, u);
   }
 
  private:
-  static constexpr int32_t days = 367;  // 0 (an undefined date) to 366
-  struct Slot {
-    bool filled = false;
-    int32_t j = 0;
-    std::uint64_t phi_bits = 0;
-    hydrokit::penman::Astronomy sky{};
-  };
-  std::vector<Slot> slots_ = std::vector<Slot>(days);
+  hydrokit::penman::AstronomyCache cache_;
 };
 
 // A one-dimensional argument of exactly `length` elements (any length when length < 0).
@@ -334,13 +291,12 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
   const auto nd = vector_of<int32_t>(name, "days", days, months);
   std::array<double, hydrokit::monpet::months> t_in{}, x_in{};
   std::array<int32_t, hydrokit::monpet::months> nd_in{};
-  std::int64_t through = 0;
+  hydrokit::monpet::DayCounters counters;
   for (std::size_t i = 0; i < hydrokit::monpet::months; ++i) {
     t_in[i] = t.data()[i];
     x_in[i] = x.data()[i];
     nd_in[i] = nd.data()[i];
-    through += nd_in[i];
-    if (!hydrokit::monpet::day_counters_fit(through, i + 1)) {
+    if (!counters.count(nd_in[i])) {
       fail_value(name, "days",
                  "holds " + std::to_string(nd_in[i]) + " for month " + std::to_string(i + 1) +
                      ", which takes the day counters past 32 bits");
@@ -369,25 +325,21 @@ py::tuple linfit(const py::handle& x, const py::handle& y) {
   const auto xs = vector_of<double>(name, "x", x, -1);
   const auto ys = vector_of<double>(name, "y", y, xs.shape(0));
   const int32_t n = count_of(name, "x", xs.shape(0));
-  double fit[4] = {0, 0, 0, 0}, r2 = 0;
+  hydrokit::linfit::LineFit line;
   py::array_t<double> fitted(n), residuals(n);
   {
     py::gil_scoped_release unlocked;
     const auto size = static_cast<std::size_t>(n);
-    const double* const px = xs.data();
-    const double* const py_ = ys.data();
-    hydrokit::linfit::linfit(n, n, std::span<const double>(px, size),
-                             std::span<const double>(py_, size), fit, r2);
-    // The listing's fitted value and residual, grouped as the report forms them.
-    const double a = fit[0], b = fit[1];
+    const std::span<const double> px(xs.data(), size), py_(ys.data(), size);
+    line = hydrokit::linfit::linfit(px, py_);
     double* const f = fitted.mutable_data();
     double* const r = residuals.mutable_data();
-    for (int32_t k = 0; k < n; ++k) {
-      f[k] = a + b * px[k];
-      r[k] = (py_[k] - a) - b * px[k];
+    for (std::size_t k = 0; k < size; ++k) {
+      f[k] = hydrokit::linfit::fitted(line, px[k]);
+      r[k] = hydrokit::linfit::residual(line, px[k], py_[k]);
     }
   }
-  return py::make_tuple(fit[0], fit[1], fit[2], fit[3], r2, fitted, residuals);
+  return py::make_tuple(line.a, line.b, line.da, line.db, line.r2, fitted, residuals);
 }
 
 py::tuple covstat(const py::handle& x, const py::handle& dx) {
@@ -404,30 +356,26 @@ py::tuple covstat(const py::handle& x, const py::handle& dx) {
                "must have the shape " + shape_text(shape_of(xa)) + " of x, not " +
                    shape_text(shape_of(da)));
   }
-  // Stored by columns, element (i, j) at j * n + i: numpy's Fortran order.
+  // Column-major (numpy `order="F"`), element (i, j) at j * n + i, as the routine takes them.
   using Columns = py::array_t<double, py::array::f_style | py::array::forcecast>;
   const Columns xs = Columns::ensure(xa), dxs = Columns::ensure(da);
-  const int32_t n = count_of(name, "x", xa.shape(0));
-  const int32_t m = count_of(name, "x", xa.shape(1));
-  const auto mm = static_cast<std::size_t>(m);
-  const auto nm = static_cast<std::size_t>(n) * mm;
-  py::array_t<double> ave(m), sd(m);
-  Columns cov({py::ssize_t{m}, py::ssize_t{m}}), cor({py::ssize_t{m}, py::ssize_t{m}});
+  const auto n = static_cast<std::size_t>(count_of(name, "x", xa.shape(0)));
+  const auto m = static_cast<std::size_t>(count_of(name, "x", xa.shape(1)));
+  const auto square = static_cast<py::ssize_t>(m);
+  py::array_t<double> ave(square), sd(square);
+  Columns cov({square, square}), cor({square, square});
   {
     py::gil_scoped_release unlocked;
-    hydrokit::covstat::covstat(
-        std::span<const double>(xs.data(), nm), std::span<const double>(dxs.data(), nm), n, m, n, m,
-        std::span<double>(ave.mutable_data(), mm), std::span<double>(cov.mutable_data(), mm * mm),
-        std::span<double>(cor.mutable_data(), mm * mm));
-    // The report's standard deviations, the square roots of the diagonal.
-    for (std::size_t j = 0; j < mm; ++j) sd.mutable_data()[j] = std::sqrt(cov.data()[j * mm + j]);
+    const hydrokit::covstat::WeightedStatistics statistics =
+        hydrokit::covstat::covstat({{xs.data(), n * m}, n, m, n}, {{dxs.data(), n * m}, n, m, n});
+    const std::vector<double> deviations = hydrokit::covstat::standard_deviations(statistics);
+    std::copy(statistics.means.begin(), statistics.means.end(), ave.mutable_data());
+    std::copy(deviations.begin(), deviations.end(), sd.mutable_data());
+    std::copy(statistics.covariance.begin(), statistics.covariance.end(), cov.mutable_data());
+    std::copy(statistics.correlation.begin(), statistics.correlation.end(), cor.mutable_data());
   }
   return py::make_tuple(ave, sd, cov, cor);
 }
-
-// 365 records a year: the largest window whose record count is a 32-bit integer.
-constexpr std::int64_t records_a_year = 365;
-constexpr std::int64_t most_years = std::numeric_limits<int32_t>::max() / records_a_year;
 
 py::array_t<double> running_mean(const py::handle& residuals, const py::handle& years,
                                  int threads) {
@@ -438,14 +386,15 @@ py::array_t<double> running_mean(const py::handle& residuals, const py::handle& 
   if (y.ndim() != 0) {
     fail_value(name, "years", "must be one integer, not of shape " + shape_text(shape_of(y)));
   }
-  const std::int64_t whole_years = load<int32_t>(static_cast<const char*>(y.data()));
-  if (whole_years < 1 || whole_years > most_years) {
+  const int32_t whole_years = load<int32_t>(static_cast<const char*>(y.data()));
+  const std::size_t window = hydrokit::movavg::window_of_years(whole_years);
+  if (window == 0) {
     fail_value(name, "years",
                "is " + std::to_string(whole_years) + ": a window must be from 1 to " +
-                   std::to_string(most_years) + " years of 365 records");
+                   std::to_string(hydrokit::movavg::most_years) + " years of " +
+                   std::to_string(hydrokit::movavg::records_a_year) + " records");
   }
-  const auto window = static_cast<std::size_t>(whole_years * records_a_year);
-  const unsigned limit = environment_limit();
+  const unsigned cpus = hydrokit::threads::cpus_to_use();
   const auto size = static_cast<std::size_t>(x.shape(0));
   py::array_t<double> z(x.shape(0));
   {
@@ -458,7 +407,7 @@ py::array_t<double> running_mean(const py::handle& residuals, const py::handle& 
           std::span<const double>(x.data(), size), window,
           std::span<double>(out + empty, size - empty),
           threads > 0 ? static_cast<unsigned>(threads)
-                      : hydrokit::movavg::useful_threads(size - empty, window, limit));
+                      : hydrokit::movavg::useful_threads(size - empty, window, cpus));
     }
   }
   return z;
@@ -496,5 +445,5 @@ PYBIND11_MODULE(_hydrokit, m) {
   m.def("covstat", &covstat, arg("x"), arg("dx"));
   m.def("running_mean", &running_mean, arg("residuals"), arg("years"), py::kw_only(),
         arg("threads") = 0);
-  m.attr("most_years") = most_years;
+  m.attr("most_years") = hydrokit::movavg::most_years;
 }

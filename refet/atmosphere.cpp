@@ -42,6 +42,10 @@ double actual_vapour_pressure_from_rh_mean(double tmax, double tmin, double rh_m
   return rh_mean / 100 * ((saturation(tmax) + saturation(tmin)) / 2);
 }
 
+double actual_vapour_pressure_hourly(double t, double rh) {
+  return saturation(t) * (rh / 100);
+}
+
 double actual_vapour_pressure_from_tmin(double tmin, double dewpoint_depression) {
   return saturation(tmin - dewpoint_depression);
 }

@@ -10,7 +10,8 @@
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/covstat/covstat.h>
 #include <hydrokit/io/format.h>
-#include <hydrokit/io/shell.h>
+#include <hydrokit/io/record_reader.h>
+#include <hydrokit/io/record_writer.h>
 #include <hydrokit/linfit/linfit.h>
 #include <hydrokit/monpet/monthly_pet.h>
 #include <hydrokit/movavg/running_mean.h>
@@ -23,29 +24,25 @@ void day_of_year() {
   std::printf("doy(400, 3, 1) = %d\n", hydrokit::calendar::doy(year, month, day));
 }
 
-// A program of the user's own, run in-process on text through the record layer and its shell.
-void ordinal_day(hydrokit::io::Session& session) {
-  static const hydrokit::io::Format format("(I3.3)");
-  std::int32_t year = 0, month = 0, day = 0;
-  session.input.read(year, month, day);
-  session.output.write(format, hydrokit::calendar::doy(year, month, day));
-}
-
+// A report of the user's own, read and written through the record layer.
 void yearday_in_process() {
+  static const hydrokit::io::Format format("(I3.3)");
   hydrokit::io::RecordReader input("standard input", std::string_view("4 2 29\n"));
   std::string report;
   hydrokit::io::RecordWriter output(report);
-  hydrokit::io::Session session{input, output};
-  const auto outcome = hydrokit::io::run("yearday", session, ordinal_day);
-  std::printf("yearday: status %d, report %s", outcome.status, report.c_str());
+  std::int32_t year = 0, month = 0, day = 0;
+  input.read(year, month, day);
+  output.write(format, hydrokit::calendar::doy(year, month, day));
+  output.flush();
+  std::printf("yearday: report %s", report.c_str());
 }
 
 void weighted_statistics() {
   // Two data of two parameters, stored by columns.
   const std::vector<double> x{1, 3, 1, 5}, dx{1, 1, 1, 0.5};
-  std::vector<double> ave(2), cov(4), cor(4);
-  hydrokit::covstat::covstat(x, dx, 2, 2, 2, 2, ave, cov, cor);
-  std::printf("covstat: ave %g %g, cov(1,2) %g, cor(2,1) %g\n", ave[0], ave[1], cov[2], cor[1]);
+  const auto s = hydrokit::covstat::covstat({x, 2, 2, 2}, {dx, 2, 2, 2});
+  std::printf("covstat: ave %g %g, cov(1,2) %g, cor(2,1) %g\n", s.means[0], s.means[1],
+              s.covariance[2], s.correlation[1]);
 }
 
 void monthly_evapotranspiration() {
@@ -68,10 +65,9 @@ void penman_day() {
 
 void trend_and_running_mean() {
   const std::vector<double> x{1, 2, 3, 4}, y{1, 3, 2, 5};
-  double fit[4], r2 = 0;
-  hydrokit::linfit::linfit(4, 4, x, y, fit, r2);
-  std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", fit[0], fit[1], fit[2], fit[3],
-              r2);
+  const auto line = hydrokit::linfit::linfit(x, y);
+  std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", line.a, line.b, line.da,
+              line.db, line.r2);
   std::vector<double> means(3);
   hydrokit::movavg::running_mean(y, 2, means);
   std::printf("movavg: %g %g %g\n", means[0], means[1], means[2]);

@@ -93,7 +93,7 @@ def test_shapes_strides_and_threads_give_the_same_bits():
     flat = hydrokit.et(*columns, threads=1)
     for threads in (0, 3, 16):
         assert numpy.array_equal(hydrokit.et(*columns, threads=threads), flat, equal_nan=True)
-    # Reshaped, then every other element of a view twice as long, in Fortran order.
+    # Reshaped, then every other element of a view twice as long, column-major (numpy `order="F"`).
     shaped = [c.reshape(400, 500) for c in columns]
     assert numpy.array_equal(hydrokit.et(*shaped).ravel(), flat, equal_nan=True)
     strided = []
@@ -201,14 +201,21 @@ def test_the_running_mean_leaves_nan_until_its_window_is_full():
 
 def test_the_gil_is_released_while_a_loop_runs():
     columns = arguments("et", 3_000_000, numpy.random.default_rng(2))
-    worker = threading.Thread(target=hydrokit.et, args=columns, kwargs={"threads": 1})
-    started = time.perf_counter()
+    events = []
+
+    def call():
+        events.append("call")
+        hydrokit.et(*columns, threads=1)
+        events.append("return")
+
+    worker = threading.Thread(target=call)
     worker.start()
-    stamps = []
     while worker.is_alive():
-        stamps.append(time.perf_counter())
-        time.sleep(0.001)
-    took = time.perf_counter() - started
-    gaps = numpy.diff([started, *stamps])
-    # The main thread kept running all along: no pause near the length of the call.
-    assert took > 0.1 and len(stamps) > 10 and gaps.max() < took / 2
+        events.append("main")
+        time.sleep(0.0005)
+    worker.join()
+    # The main thread went on while the call ran: its steps fall between the call and its
+    # return. Were the GIL held, only the switches at the call's edges could let a step or two in.
+    assert events.count("return") == 1
+    inside = events[events.index("call"):events.index("return")].count("main")
+    assert inside > 5, f"{inside} steps of the main thread during the call"

@@ -48,6 +48,10 @@ double actual_vapour_pressure_from_rh_max(double tmin, double rh_max);
 /// RHmean/100 (e°(Tmax) + e°(Tmin)) / 2.
 double actual_vapour_pressure_from_rh_mean(double tmax, double tmin, double rh_mean);
 
+/// ea [kPa] of an hour from its mean temperature Thr [°C] and relative humidity RHhr [%]
+/// (FAO-56 eq. 54): e°(Thr) RHhr/100.
+double actual_vapour_pressure_hourly(double t, double rh);
+
 /// ea [kPa] when humidity is missing: the dewpoint taken as Tmin - dewpoint_depression [°C]
 /// (FAO-56 eq. 48; the depression is 0 in humid climates, 2-3 °C in arid ones, Annex 6). eq. 48
 /// prints 0.611 where eq. 11 prints 0.6108: this is e°(Tdew) of eq. 11, so that with no

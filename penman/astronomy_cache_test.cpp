@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The astronomy that the penman program keeps per ordinal day gives, day after day, exactly the
-// bits of et() and of the blocks it stands for.
+// The astronomy kept per ordinal day and latitude gives, day after day, exactly the bits of et()
+// and of the blocks it stands for.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,9 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
-
-#include "penman/penman_program.h"
 
 namespace hydrokit::penman {
 namespace {
@@ -26,16 +25,19 @@ void expect_same(double kept, double direct, const char* what, double latitude, 
   ASSERT_EQ(bits(kept), bits(direct)) << what << ", latitude " << latitude << ", day " << j;
 }
 
-TEST(DailyAstronomy, KeptDaysGiveTheBitsOfEtOverWholeYears) {
+TEST(AstronomyCache, KeptDaysGiveTheBitsOfEtOverWholeYears) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double latitudes[] = {-90, -89.5, -66.6, -45, -0.0, 0, 23.44, 52.1, 66.6, 67, 80, 90, nan};
+  // One cache for a run at one latitude, and one for them all in turn, as a grid's cells meet it.
+  AstronomyCache shared;
   for (const double latitude : latitudes) {
-    DailyAstronomy sky(latitude);
+    AstronomyCache own;
     // Three passes over days -400 to 800 (month 1 gives J = day), so that the days of the
     // calendar are computed in the first and kept in the others.
     for (int pass = 0; pass < 3; ++pass) {
       for (std::int32_t j = -400; j <= 800; ++j) {
-        const Astronomy& kept = sky.of(j);
+        AstronomyCache& sky = pass == 1 ? shared : own;
+        const Astronomy& kept = sky.of(j, latitude);
         expect_same(kept.distance, doda(j), "doda", latitude, j);
         expect_same(kept.declination, d(j), "d", latitude, j);
         expect_same(kept.hour_angle, omega(j, latitude), "omega", latitude, j);

@@ -2,6 +2,7 @@
 // The shell around each program: its streams, parameter.txt, failures and the normal stop.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -16,10 +17,11 @@
 namespace hydrokit::io {
 
 /// An option as the command line gave it: `--name`, or `--name VALUE` / `--name=VALUE` for an
-/// option that takes a value.
+/// option that takes a value, `--name VALUE VALUE...` for one that takes several.
 struct GivenOption {
   std::string_view name;  ///< with its dashes, "--latitude" (the program's Option::name)
-  std::string value;      ///< empty for an option without a value
+  std::string value;      ///< empty for an option without a value; the first of several
+  std::vector<std::string> further_values = {};  ///< the values after the first, when several
 };
 
 /// What one run of a program reads and writes.
@@ -43,6 +45,12 @@ struct Session {
 
   /// The program's own options as the command line gave them, in order (see Usage::options).
   std::vector<GivenOption> options = {};
+  /// The last of the options named `name` that the command line gave; nullptr when none.
+  const GivenOption* option(std::string_view name) const;
+
+  /// Whether the parameter file was named on the command line (--parameters): it is then read
+  /// when it exists and never created.
+  bool parameter_path_named = false;
 
   /// Notes for standard error at the normal stop, each written as "PROGRAM: note: TEXT", before
   /// the shell's own notes; a failure drops them for its one line.
@@ -56,6 +64,21 @@ class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+/// Runs `read`, which reads from `parameters`; an input failure in it is said with what the file
+/// must hold (`must_hold`, "the window in whole years ...") after the failure's own message.
+template <class Read>
+void read_parameters(const RecordReader& parameters, std::string_view must_hold, Read read) {
+  try {
+    read();
+  } catch (const InputError& e) {
+    throw InputError(std::string(e.what()) + "; " + parameters.name() + " must hold " +
+                     std::string(must_hold));
+  }
+}
+
+/// The value `text` of option `option` as a 32-bit integer; throws UsageError when it is not one.
+std::int32_t integer_value(std::string_view option, std::string_view text);
 
 /// How a run ended: normally, on an input or output failure, or on a command line it does not take.
 enum ExitStatus : int { ExitSuccess = 0, ExitFailure = 1, ExitUsage = 2 };
@@ -78,7 +101,8 @@ Outcome run(std::string_view program, Session& session, Body body);
 struct Option {
   std::string_view name;  ///< with its dashes, "--latitude"
   /// The name of its value under --help, "DEG": the option is then `--name VALUE` or
-  /// `--name=VALUE`. Empty for an option that takes no value.
+  /// `--name=VALUE`. Empty for an option that takes no value. Several names separated by
+  /// blanks, "N1 N2", for an option that takes as many values, each an argument of its own.
   std::string_view value;
   /// What it does, for --help: lines of at most 48 columns, separated by newlines.
   std::string_view help;
@@ -122,7 +146,8 @@ std::string version_text(std::string_view program);
 
 /// The whole process of a program: reads its command line (`argc` and `argv` as main receives
 /// them), then runs `body` on the input file it names or standard input, standard output, with
-/// parameter.txt in the working directory and diagnostics on standard error. --help and
+/// parameter.txt in the working directory (or the file that an option --parameters names) and
+/// diagnostics on standard error. --help and
 /// --version write their text and return; a command line it does not take is one line on
 /// standard error and ExitUsage, with nothing read, written or created. Returns the exit status.
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "calendar/date_input.h"
+#include "program_support/date_input.h"
 
 #include <string>
 

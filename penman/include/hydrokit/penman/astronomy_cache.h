@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// The astronomy of the days met, kept, for callers that meet the same days again.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include <hydrokit/penman/formulas.h>
+
+namespace hydrokit::penman {
+
+/// astronomy(J, phi) of each ordinal day J of the calendar (1 to 366), computed the first time
+/// the day is met and kept, with its latitude, for the days of the same J and the same latitude
+/// (bit for bit) that follow: a station's series, or a grid's row of cells, computes each day's
+/// astronomy once. Always the bits of astronomy(J, phi); a day outside the calendar is computed
+/// every time.
+class AstronomyCache {
+ public:
+  /// astronomy(j, phi), valid until the next call.
+  const Astronomy& of(std::int32_t j, double phi) {
+    const auto bits = std::bit_cast<std::uint64_t>(phi);
+    if (j < 1 || j > days_a_year) {
+      other_ = astronomy(j, phi);
+      return other_;
+    }
+    Slot& slot = slots_[static_cast<std::size_t>(j)];
+    if (!slot.filled || slot.latitude_bits != bits) slot = {true, bits, astronomy(j, phi)};
+    return slot.sky;
+  }
+
+ private:
+  static constexpr std::int32_t days_a_year = 366;
+  struct Slot {
+    bool filled = false;
+    std::uint64_t latitude_bits = 0;
+    Astronomy sky{};
+  };
+  std::array<Slot, days_a_year + 1> slots_{};  // by ordinal day, 0 unused
+  Astronomy other_{};
+};
+
+}  // namespace hydrokit::penman
