@@ -52,14 +52,15 @@ constexpr io::Option options[] = {
 }  // namespace
 
 const io::Usage usage{
-    "refet", "Reference evapotranspiration of a station's daily or hourly weather in a CSV file.",
+    "refet", "Reference evapotranspiration from a station's weather file, CSV in and out.",
     "Reads a CSV file with a header line whose columns are found by name, in any\n"
     "order and case: date (YYYY-MM-DD for days, YYYY-MM-DDTHH:MM for the end of an\n"
     "hour), tmax, tmin, tmean, rhmax, rhmin, rhmean, tdew, ea, rs, sunshine, wind,\n"
     "precipitation; other columns are not read. Fields are separated by \",\", \";\"\n"
     "or a tab, as on the header line. Writes CSV on standard output: date,et0 (mm),\n"
     "then the --columns asked for and what was estimated, a line for each line\n"
-    "read; or, with --aggregate, period,et0[,precipitation,p_minus_et0],days,missing.\n"
+    "read; with --aggregate, a line a period: period,et0, precipitation and\n"
+    "p_minus_et0 when the input has precipitation, days,missing.\n"
     "Units are FAO-56's unless --units declares others: tmax, tmin, tmean, tdew: C,\n"
     "F, K; ea: kPa, hPa, mbar; rs: MJ/m2/d (MJ/m2/h for hours), W/m2, ly/d (ly/h);\n"
     "wind: m/s, km/h, mph, knots; precipitation: mm, in; rh*: %; sunshine: h.\n"
@@ -611,8 +612,7 @@ LineResult Station::hourly(const Stamp& stamp) {
     ea = actual_vapour_pressure_from_dewpoint(value(Column::tdew));
   }
   if (std::isnan(ea) && !std::isnan(value(Column::rhmean))) {
-    // FAO-56 eq. 54, e°(Thr) RHhr/100: eq. 19 with the hour's temperature for both extremes.
-    ea = actual_vapour_pressure_from_rh_mean(temperature, temperature, value(Column::rhmean));
+    ea = actual_vapour_pressure_hourly(temperature, value(Column::rhmean));
   }
   const double rs = value(Column::rs);
   double u2 = value(Column::wind);
