@@ -262,8 +262,7 @@ std::vector<Check> nist_norris(const std::filesystem::path& data, const std::str
     certified[row.at("quantity")] = row.at("certified_value");
   }
   const auto n = static_cast<std::int32_t>(x.size());
-  double fit[4], r2 = 0;
-  linfit::linfit(n, n, x, y, fit, r2);
+  const linfit::LineFit fit = linfit::linfit(x, y);
 
   // The program on the same data: the count, then one "x y" record a point; mode 0 fits all.
   std::string input = std::to_string(n) + "\n";
@@ -293,11 +292,11 @@ std::vector<Check> nist_norris(const std::filesystem::path& data, const std::str
     double routine_minimum, report_minimum;
   };
   const Quantity quantities[] = {
-      {"intercept B0", "B0", fit[0], "a", 12, 7},
-      {"slope B1", "B1", fit[1], "b", 12, 7},
-      {"standard deviation of B0", "sd_B0", fit[2], "da", 12, 7},
-      {"standard deviation of B1", "sd_B1", fit[3], "db", 12, 7},
-      {"R squared", "R_squared", r2, "r^2", 12, 7},
+      {"intercept B0", "B0", fit.a, "a", 12, 7},
+      {"slope B1", "B1", fit.b, "b", 12, 7},
+      {"standard deviation of B0", "sd_B0", fit.da, "da", 12, 7},
+      {"standard deviation of B1", "sd_B1", fit.db, "db", 12, 7},
+      {"R squared", "R_squared", fit.r2, "r^2", 12, 7},
   };
   std::vector<Check> checks;
   for (const Quantity& q : quantities) {
@@ -345,8 +344,9 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
     }
     const auto n = static_cast<std::int32_t>(x.size());
     std::vector<double> dx(x.size(), 1.0);
-    double ave = 0, cov = 0, cor = 0;
-    covstat::covstat(x, dx, n, 1, n, 1, {&ave, 1}, {&cov, 1}, {&cor, 1});
+    const covstat::WeightedStatistics statistics =
+        covstat::covstat({x, x.size(), 1, x.size()}, {dx, dx.size(), 1, dx.size()});
+    const double ave = statistics.means[0], sd = covstat::standard_deviations(statistics)[0];
     double mean = number(row.at("sample_mean")), s = number(row.at("sample_sd"));
     // One uncertainty for all makes covstat's covariance the population one (divide by n).
     double expected_sd = s * std::sqrt((n - 1.0) / n);
@@ -358,7 +358,7 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
         {"mean", row.at("sample_mean"), ave, mean, 13},
         {"standard deviation, s*sqrt((n-1)/n)",
          row.at("sample_sd") + " * sqrt(" + std::to_string(n - 1) + "/" + std::to_string(n) + ")",
-         std::sqrt(cov), expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
+         sd, expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
     };
     for (const Quantity& q : quantities) {
       Check c;
