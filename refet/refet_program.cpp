@@ -15,6 +15,7 @@
 #include <hydrokit/refet/low_data.h>
 #include <hydrokit/refet/reference_et.h>
 
+#include "refet/daily.h"
 #include "refet/periods.h"
 #include "refet/station_file.h"
 #include "refet/units.h"
@@ -306,8 +307,12 @@ class Station {
   // Ra and N of a day at the station's latitude, computed once for each day of the year.
   struct Sky {
     double ra = 0, daylight_hours = 0;
+    daily::Day day{};  // what the day of the year gives to the Penman-Monteith terms
     bool known = false;
   };
+  // What the site gives to them: its latitude's sine, cosine and tangent, its air pressure.
+  daily::Angle phi_{};
+  double pressure_ = 0;
   const Sky& sky_of(const Stamp& stamp);
   std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
@@ -315,6 +320,8 @@ class Station {
   double actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const;
   void write_line(const LineResult& result);
   void write_totals(const PeriodTotals& totals);
+  void add_to_totals(const Stamp& stamp, double et0, double precipitation);
+  void close_day();
 
   const Settings& s_;
   StationFile& file_;
@@ -324,6 +331,13 @@ class Station {
   std::optional<Stamp> previous_;
   std::int64_t previous_line_ = 0;
   std::optional<Totals> totals_;
+  // The sums of the hours of one day, for the totals of hourly data.
+  struct HourSums {
+    std::int64_t day = 0;
+    bool open = false;
+    double et0 = 0, precipitation = 0;
+    std::int32_t et0_hours = 0, precipitation_hours = 0;
+  } hours_;
   double night_relative_radiation_ = 0.5;
   std::array<double, column_count> values_{};
   std::string out_;
@@ -380,7 +394,6 @@ void Station::first_line(const Stamp& stamp) {
     if (!s_.longitude || !s_.timezone_longitude) {
       file_.reject(Column::date, "hourly data, which need --longitude and --timezone-longitude");
     }
-    if (s_.aggregate) file_.reject(Column::date, "hourly data: --aggregate totals days");
   }
   check_columns();
   // The header comment and line.
@@ -413,22 +426,22 @@ Stamp Station::stamp_of_line() {
   if (!previous_) {
     first_line(*stamp);
   } else {
-    const std::string earlier = "line " + std::to_string(previous_line_);
+    const auto earlier = [this] { return "line " + std::to_string(previous_line_); };
     if (stamp->hourly() != hourly_) {
       file_.reject(Column::date, io::quote(file_.date()) +
                                      (hourly_ ? " is a date among the dates and times of hours"
                                               : " is a date and time among the dates of days") +
-                                     " (" + earlier + ")");
+                                     " (" + earlier() + ")");
     }
     const std::int64_t step = stamp->minute_number() - previous_->minute_number();
-    if (step == 0) file_.reject(Column::date, io::quote(file_.date()) + " repeats " + earlier);
+    if (step == 0) file_.reject(Column::date, io::quote(file_.date()) + " repeats " + earlier());
     if (step < 0) {
-      file_.reject(Column::date, io::quote(file_.date()) + " comes before " + earlier +
+      file_.reject(Column::date, io::quote(file_.date()) + " comes before " + earlier() +
                                      ": the lines must be in time order");
     }
     if (hourly_ && step % 60 != 0) {
       file_.reject(Column::date, io::quote(file_.date()) + " is " + std::to_string(step) +
-                                     " minutes after " + earlier +
+                                     " minutes after " + earlier() +
                                      ": the steps of hourly data are whole hours");
     }
   }
@@ -481,7 +494,8 @@ const Station::Sky& Station::sky_of(const Stamp& stamp) {
   const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
   Sky& sky = skies_[static_cast<std::size_t>(j)];
   if (!sky.known) {
-    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j), true};
+    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j),
+           daily::day(j), true};
   }
   return sky;
 }
@@ -547,13 +561,18 @@ LineResult Station::daily(const Stamp& stamp) {
     }
     return r;
   }
+  // The terms of asce_daily_terms() and fao56_daily_terms(), with what the site and the day
+  // of the year give computed once.
   if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
-    terms = asce_daily_terms(
-        s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop, latitude,
-        elevation, j, tmax, tmin, ea, rs, u2, s_.clear_sky.value_or(ClearSky::pressure_and_water));
+    const daily::Method asce =
+        daily::asce(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
+                    s_.clear_sky.value_or(ClearSky::pressure_and_water));
+    terms = daily::terms(asce, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin, ea, rs,
+                         u2, 0.0);
     have_terms = true;
   } else if (s_.method == Method::fao56 || !s_.columns.empty()) {
-    terms = fao56_daily_terms(latitude, elevation, j, tmax, tmin, ea, rs, u2);
+    terms = daily::terms(daily::fao56, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin,
+                         ea, rs, u2, 0.0);
     have_terms = true;
   }
   if (have_terms) {
@@ -591,15 +610,43 @@ LineResult Station::daily(const Stamp& stamp) {
   return r;
 }
 
+// The day of an hour's midpoint, half an hour before the end its line gives: the hour that
+// ends at 00:00 is the last of the day before.
+std::int64_t midpoint_day(const Stamp& stamp) {
+  const std::int64_t midpoint = stamp.minute_number() - 30;
+  return midpoint >= 0 ? midpoint / 1440 : (midpoint - 1439) / 1440;
+}
+
+void Station::add_to_totals(const Stamp& stamp, double et0, double precipitation) {
+  const auto emit = [this](const PeriodTotals& t) { write_totals(t); };
+  if (!hourly_) {
+    totals_->add(stamp.day_number, et0, precipitation, emit);
+    return;
+  }
+  // Hours are summed into days first: a day has a value when each of its 24 hours has one.
+  const std::int64_t day = midpoint_day(stamp);
+  if (hours_.open && day != hours_.day) close_day();
+  if (!hours_.open) hours_ = {day, true};
+  if (!std::isnan(et0)) hours_.et0 += et0, ++hours_.et0_hours;
+  if (!std::isnan(precipitation))
+    hours_.precipitation += precipitation, ++hours_.precipitation_hours;
+}
+
+void Station::close_day() {
+  if (!hours_.open) return;
+  totals_->add(hours_.day, hours_.et0_hours == 24 ? hours_.et0 : nan,
+               hours_.precipitation_hours == 24 ? hours_.precipitation : nan,
+               [this](const PeriodTotals& t) { write_totals(t); });
+  hours_.open = false;
+}
+
 LineResult Station::hourly(const Stamp& stamp) {
   LineResult r;
   r.intermediates.fill(nan);
   auto& in = r.intermediates;
   const auto set = [&in](Intermediate i, double v) { in[static_cast<std::size_t>(i)] = v; };
-  // The hour's midpoint, half an hour before the end its line gives, on its own day.
-  const std::int64_t midpoint = stamp.minute_number() - 30;
-  const std::int64_t day = midpoint >= 0 ? midpoint / 1440 : (midpoint - 1439) / 1440;
-  const double t = static_cast<double>(midpoint - day * 1440) / 60;
+  const std::int64_t day = midpoint_day(stamp);
+  const double t = static_cast<double>(stamp.minute_number() - 30 - day * 1440) / 60;
   const std::optional<Stamp> date = parse_stamp(iso_date(day));
   const double j = calendar::doy(date->year, date->month, date->day);
   const double latitude = *s_.latitude, elevation = *s_.elevation;
@@ -701,6 +748,8 @@ void Station::write_totals(const PeriodTotals& t) {
 }
 
 void Station::run() {
+  phi_ = daily::angle(daily::latitude_radians(*s_.latitude));
+  if (s_.elevation) pressure_ = daily::pressure(*s_.elevation);
   night_relative_radiation_ = s_.night_relative_radiation;
   while (file_.next()) {
     const Stamp stamp = stamp_of_line();
@@ -709,9 +758,8 @@ void Station::run() {
       const double written = file_.value(Column(c));
       if (std::isnan(written)) continue;
       const double v = units_.convert(Column(c), written);
-      if (const std::string problem = units_.out_of_range(Column(c), v, written);
-          !problem.empty()) {
-        file_.reject(Column(c), problem);
+      if (!units_.in_range(Column(c), v)) {
+        file_.reject(Column(c), units_.out_of_range(Column(c), v, written));
       }
       values_[c] = v;
     }
@@ -727,14 +775,14 @@ void Station::run() {
       estimated_wind_ += r.estimated.wind;
     }
     if (totals_) {
-      totals_->add(stamp.day_number, r.et0, value(Column::precipitation),
-                   [this](const PeriodTotals& t) { write_totals(t); });
+      add_to_totals(stamp, r.et0, value(Column::precipitation));
     } else {
       write_line(r);
     }
   }
   if (!previous_) file_.reject("no line after the header");
   if (totals_) {
+    close_day();
     if (const std::optional<PeriodTotals> last = totals_->finish()) write_totals(*last);
   }
   const std::string unit = hourly_ ? "hour" : "day";
