@@ -4,9 +4,8 @@
 Python's decimal arithmetic at 90 digits (its exp, ln and powers are correctly rounded), each
 double the one nearest the exact value, each pair hi + lo the nearest double-double.
 
-Run from the project root:
-  python3 math/tools/make_exp_log_tables.py > math/exp_log_tables.cpp
-  clang-format -i math/exp_log_tables.cpp
+Run from the project root: python3 math/tools/make_exp_log_tables.py > math/exp_log_tables.cpp
+(the test math.exp_log_tables checks that the committed file is what it writes).
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -61,6 +60,7 @@ out = []
 w = out.append
 w("// SPDX-License-Identifier: MIT")
 w("// Written by math/tools/make_exp_log_tables.py: do not edit by hand.")
+w("// clang-format off")
 w('#include "exp_log_tables.h"')
 w("")
 w("namespace hydrokit::math::detail {")
@@ -131,8 +131,12 @@ w("")
 
 for name, value in (("log_two", LN2), ("log_ten", LN10)):
     limbs, e = wide(value)
-    text = ", ".join(f"0x{x:08x}u" for x in limbs)
-    w(f"const Wide wide_{name} = {{{{{text}}}, {e}, false}};")
+    first = ", ".join(f"0x{x:08x}u" for x in limbs[:4])
+    second = ", ".join(f"0x{x:08x}u" for x in limbs[4:])
+    pad = " " * len(f"const Wide wide_{name} = {{{{")
+    w(f"const Wide wide_{name} = {{{{{first},")
+    w(f"{pad}{second}}},")
+    w(f"{pad[:-1]}{e}, false}};")
 w("")
 w("}  // namespace hydrokit::math::detail")
 print("\n".join(out))
