@@ -24,6 +24,7 @@
 #include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
+#include "python/refet_bindings.h"
 #include "threads/threads.h"
 
 namespace py = pybind11;
@@ -451,4 +452,5 @@ PYBIND11_MODULE(_hydrokit, m) {
   m.def("running_mean", &running_mean, arg("residuals"), arg("years"), py::kw_only(),
         arg("threads") = 0);
   m.attr("most_years") = hydrokit::movavg::most_years;
+  hydrokit::python::register_refet(m);
 }

@@ -31,6 +31,11 @@ __all__ = [
     "WeightedStatistics", "running_mean", "MOST_YEARS",
 ]
 
+# Reference evapotranspiration (hydrokit/refet.py), as hydrokit.fao56_daily and so on.
+from .refet import *  # noqa: E402,F401,F403
+from . import refet  # noqa: E402
+__all__ += refet.__all__
+
 #: The largest window of ``running_mean`` in years: 365 records a year, within 32 bits.
 MOST_YEARS = _hydrokit.most_years
 

@@ -114,3 +114,7 @@ def covstat(x: _RealArray, dx: _RealArray) -> WeightedStatistics: ...
 
 
 def running_mean(residuals: _RealArray, years: _Int, *, threads: int = ...) -> _Float64: ...
+
+# Reference evapotranspiration (refet.pyi), as hydrokit.fao56_daily and so on.
+from . import refet as refet
+from .refet import *
