@@ -4,11 +4,11 @@
 # package of a tool they miss. Source it, then call need_packages.
 
 # GROUP PACKAGE PRESENT-WHEN: a command on PATH, or a file (a glob) that must exist. The test
-# group: GoogleTest and Google Benchmark; MPFR (the math tests' oracle); groff, Python with pandas, gnuplot, GNU parallel,
-# dpkg-dev, debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the
-# Debian packages (built, linted, installed) and the pkg-config files and Makefile of the
-# consumer; munge and Slurm for the
-# tutorial's job array on a cluster of one node; pybind11, Python's headers and numpy for the
+# group: GoogleTest and Google Benchmark; MPFR (the math tests' oracle); groff, Python with
+# pandas, gnuplot, GNU parallel, dpkg-dev, build-essential (which dpkg-buildpackage checks for),
+# debhelper, lintian and pkg-config for the manual pages, the tutorial, its plot, the Debian
+# packages (built, linted, installed) and the pkg-config files and Makefile of the consumer;
+# munge and Slurm for the tutorial's job array on a cluster of one node; pybind11, Python's headers and numpy for the
 # Python module, pytest, xarray, dask, distributed, netCDF4, pip, setuptools and mypy for its
 # tests, dh-python for its Debian package (README: Python).
 hydrokit_packages='
@@ -24,6 +24,7 @@ test  python3-pandas     /usr/lib/python3/dist-packages/pandas/__init__.py
 test  gnuplot-nox        gnuplot
 test  parallel           parallel
 test  dpkg-dev           dpkg-shlibdeps
+test  build-essential    /usr/share/build-essential/list
 test  debhelper          dh
 test  lintian            lintian
 test  pkg-config         pkg-config
@@ -76,21 +77,60 @@ package_of() {
   return 0
 }
 
-# need_packages SCRIPT GROUP...: installs with apt-get what those groups lack. Where it cannot
-# (not root, or no apt-get), stops the calling script with one line naming the packages.
+# need_packages SCRIPT GROUP...: installs with apt-get what those groups lack, without the
+# packages that they only recommend, one line on standard error for each step (what it installs,
+# how many packages), apt's own output kept for a failure. Package scripts start no service
+# meanwhile (policy-rc.d). Where it cannot install (not root, or no apt-get): stops the calling
+# script with one line naming the packages when the build group lacks one, and otherwise names
+# them and goes on, so that the tests that need them are skipped.
 need_packages() {
-  local script=$1 missing
+  local script=$1 missing lacking_build="" count log status=0
   shift
-  missing=$(missing_packages "$@" | tr '\n' ' ')
+  missing=$(missing_packages "$@" | sort -u | tr '\n' ' ')
   missing=${missing% }
   [ -n "$missing" ] || return 0
   if [ "$(id -u)" -ne 0 ] || ! command -v apt-get >/dev/null; then
-    echo "$script: install these packages first (Debian, as root): apt-get install -y $missing" >&2
+    case " $* " in *" build "*) lacking_build=$(missing_packages build) ;; esac
+    if [ -n "$lacking_build" ]; then
+      echo "$script: install these packages first (Debian, as root):" \
+           "apt-get install -y --no-install-recommends $missing" >&2
+      exit 1
+    fi
+    echo "$script: not installed, and this user cannot install them: $missing; the tests" \
+         "that need them are skipped (as root: apt-get install -y --no-install-recommends" \
+         "$missing)" >&2
+    return 0
+  fi
+  count=$(wc -w <<<"$missing")
+  log=$(mktemp)
+  # shellcheck disable=SC2086 # one word per package
+  # Each step stops the install on its own: errexit does not hold in a subshell followed by ||.
+  (
+    export DEBIAN_FRONTEND=noninteractive
+    # A policy-rc.d of the machine's own stays as it is; one written here goes after the install,
+    # also when it fails or is interrupted.
+    policy=${HYDROKIT_POLICY_RC_D:-/usr/sbin/policy-rc.d}
+    if [ ! -e "$policy" ]; then
+      trap 'rm -f "$policy"' EXIT
+      trap 'exit 130' INT
+      trap 'exit 143' TERM
+      printf '#!/bin/sh\n# No service starts while hydrokit installs what it needs.\nexit 101\n' \
+        >"$policy" || exit
+      chmod 755 "$policy" || exit
+    fi
+    echo "$script: updating the package lists" >&2
+    apt-get update >>"$log" 2>&1 || exit
+    total=$(apt-get install -s --no-install-recommends $missing 2>>"$log" | grep -c '^Inst ') ||
+      true
+    echo "$script: installing $count package$([ "$count" -eq 1 ] || echo s), ${total:-0}" \
+         "with what they need: $missing" >&2
+    apt-get install -y --no-install-recommends $missing >>"$log" 2>&1 || exit
+  ) || status=$?
+  if [ $status -ne 0 ]; then
+    echo "$script: apt-get install -y --no-install-recommends $missing failed; apt-get said:" >&2
+    tail -n 40 "$log" >&2
+    rm -f "$log"
     exit 1
   fi
-  echo "$script: installing $missing" >&2
-  export DEBIAN_FRONTEND=noninteractive
-  # shellcheck disable=SC2086 # one word per package
-  { apt-get update && apt-get install -y $missing; } >/dev/null ||
-    { echo "$script: apt-get install -y $missing failed" >&2; exit 1; }
+  rm -f "$log"
 }

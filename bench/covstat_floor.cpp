@@ -23,8 +23,10 @@ int main() {
     for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + i] = in.real();
     in.rest_of_line();
   }
-  double ave[10], cov[100], cor[100];
-  hydrokit::covstat::covstat(x, dx, ndim, mdim, n, m, ave, cov, cor);
+  const auto rows = static_cast<std::size_t>(n), columns = static_cast<std::size_t>(m);
+  const hydrokit::covstat::WeightedStatistics s = hydrokit::covstat::covstat(
+      {x, rows, columns, std::size_t(ndim)}, {dx, rows, columns, std::size_t(ndim)});
+  const std::vector<double> sd = hydrokit::covstat::standard_deviations(s);
   std::string out = "--- Number of data ---\n";
   floor_bench::put_integer(out, n, 5);
   out += "\n--- Number of parameter ---\n";
@@ -37,12 +39,13 @@ int main() {
     out += '\n';
   };
   out += "\n--- Average ---\n";
-  row([&](std::int32_t j) { return ave[j]; });
+  const auto at = [m](std::int32_t i, std::int32_t j) { return std::size_t(j * m + i); };
+  row([&](std::int32_t j) { return s.means[std::size_t(j)]; });
   out += "--- Standard deviation ---\n";
-  row([&](std::int32_t j) { return std::sqrt(cov[j * 10 + j]); });
+  row([&](std::int32_t j) { return sd[std::size_t(j)]; });
   out += "--- Covariance ---\n";
-  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return cov[j * 10 + i]; });
+  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return s.covariance[at(i, j)]; });
   out += "--- Correlation ---\n";
-  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return cor[j * 10 + i]; });
+  for (std::int32_t i = 0; i < m; ++i) row([&](std::int32_t j) { return s.correlation[at(i, j)]; });
   floor_bench::write_all(out);
 }

@@ -88,12 +88,10 @@ int main() {
     y.push_back(tight_real(in.token()));
     in.rest_of_line();
   }
-  double fit[4], r2 = 0;
-  const auto points = static_cast<std::int32_t>(x.size());
-  hydrokit::linfit::linfit(points, points, x, y, fit, r2);
+  const hydrokit::linfit::LineFit line = hydrokit::linfit::linfit(x, y);
   std::string out = "# Y = a + b * X\n";
   const char* const labels[] = {"# a   : ", "# b   : ", "# da  : ", "# db  : ", "# r^2 : "};
-  const double results[] = {fit[0], fit[1], fit[2], fit[3], r2};
+  const double results[] = {line.a, line.b, line.da, line.db, line.r2};
   for (int k = 0; k < 5; ++k) {
     out += labels[k];
     floor_bench::put_exponent(out, results[k], 8, 15);
@@ -105,12 +103,11 @@ int main() {
     out += '\n';
   }
   out.reserve(out.size() + x.size() * 40);
-  const double a = fit[0], b = fit[1];
   for (std::size_t k = 0; k < x.size(); ++k) {
     floor_bench::put_integer(out, static_cast<std::int32_t>(x[k]), 6);
     put_f11_3(out, y[k]);
-    put_f11_3(out, a + b * x[k]);
-    put_f11_3(out, (y[k] - a) - b * x[k]);
+    put_f11_3(out, hydrokit::linfit::fitted(line, x[k]));
+    put_f11_3(out, hydrokit::linfit::residual(line, x[k], y[k]));
     out += '\n';
   }
   floor_bench::write_all(out);

@@ -123,13 +123,24 @@ function(hydrokit_unit_test name)
   gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# hydrokit_glob(var dir patterns...): the files of dir whose names match the patterns ("*.1"),
+# looked for again at each build (CONFIGURE_DEPENDS). dir is taken as it stands: in a pattern, a
+# [ or a * of the checkout's own path (a folder "proj[1]") would match other names, or none.
+function(hydrokit_glob var dir)
+  string(REGEX REPLACE "([][*?])" "[\\1]" literal "${dir}")
+  set(patterns ${ARGN})
+  list(TRANSFORM patterns PREPEND "${literal}/")
+  file(GLOB files CONFIGURE_DEPENDS ${patterns})
+  set(${var} ${files} PARENT_SCOPE)
+endfunction()
+
 # hydrokit_e2e_cases(program dir): every dir/*.case runs the real program (the case format is
 # described in testing/case_runner.cpp).
 function(hydrokit_e2e_cases program dir)
   if(NOT HYDROKIT_TESTS)
     return()
   endif()
-  file(GLOB cases CONFIGURE_DEPENDS ${dir}/*.case)
+  hydrokit_glob(cases ${dir} *.case)
   foreach(case IN LISTS cases)
     get_filename_component(stem ${case} NAME_WE)
     add_test(NAME e2e.${program}.${stem}

@@ -38,7 +38,8 @@ set(HYDROKIT_DESCRIPTION_movavg "trailing running mean, on several threads")
 set(HYDROKIT_DESCRIPTION_fp "floating-point exception flags")
 set(HYDROKIT_DESCRIPTION_number_text "exact reading and writing of decimal number text")
 set(HYDROKIT_DESCRIPTION_io "record I/O of the programs: formats, reader, writer")
-set(HYDROKIT_PC_PREFIX "@CMAKE_INSTALL_PREFIX@")  # left for the install step to fill in
+set(HYDROKIT_DESCRIPTION_math "correctly rounded elementary functions, the same bits on every machine")
+set(HYDROKIT_PC_PREFIX "@HYDROKIT_PC_PREFIX@")  # left for the install step (write_pc.cmake)
 foreach(HYDROKIT_PC_NAME IN LISTS HYDROKIT_LIBRARIES)
   set(HYDROKIT_PC_DESCRIPTION "hydrokit: the ${HYDROKIT_PC_NAME} library")
   if(DEFINED HYDROKIT_DESCRIPTION_${HYDROKIT_PC_NAME})
@@ -59,23 +60,21 @@ foreach(HYDROKIT_PC_NAME IN LISTS HYDROKIT_LIBRARIES)
   endforeach()
   set(pc ${PROJECT_BINARY_DIR}/pkgconfig/hydrokit-${HYDROKIT_PC_NAME}.pc)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/hydrokit.pc.in ${pc}.in @ONLY)
-  install(CODE "configure_file(\"${pc}.in\" \"${pc}\" @ONLY)" COMPONENT development)
+  install(CODE "set(HYDROKIT_PC \"${pc}\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/write_pc.cmake\")"
+          COMPONENT development)
   install(FILES ${pc} DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
 endforeach()
 
 # Manual pages, one per program, in section 1.
-file(GLOB HYDROKIT_MAN_PAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/*.1)
+hydrokit_glob(HYDROKIT_MAN_PAGES ${PROJECT_SOURCE_DIR}/man *.1)
 install(FILES ${HYDROKIT_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
 
 # The tutorial and the inputs it works on, where Debian keeps a package's documentation.
-file(GLOB HYDROKIT_DOCS CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md
-     ${PROJECT_SOURCE_DIR}/docs/*.png)
+hydrokit_glob(HYDROKIT_DOCS ${PROJECT_SOURCE_DIR}/docs *.md *.png)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${HYDROKIT_DOCS}
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
-file(GLOB HYDROKIT_EXAMPLES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.in
-     ${PROJECT_SOURCE_DIR}/examples/*.parameter.txt ${PROJECT_SOURCE_DIR}/examples/*.gnuplot
-     ${PROJECT_SOURCE_DIR}/examples/*.sh ${PROJECT_SOURCE_DIR}/examples/*.sbatch
-     ${PROJECT_SOURCE_DIR}/examples/*.csv)
+hydrokit_glob(HYDROKIT_EXAMPLES ${PROJECT_SOURCE_DIR}/examples *.in *.parameter.txt *.gnuplot *.sh
+              *.sbatch *.csv)
 list(FILTER HYDROKIT_EXAMPLES EXCLUDE REGEX "/run\\.sh$")  # builds from the source tree
 install(FILES ${HYDROKIT_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         COMPONENT programs)

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -92,17 +91,13 @@ void program(io::Session& session) {
     dx.append(i, values.last(used));
   }
 
-  // The arrays' declared shape is what they hold: every datum read, every parameter (with no
-  // parameters, n rows of nothing).
-  const auto ndim = static_cast<std::int32_t>(used > 0 ? x.rows() : data);
-  const auto mdim = static_cast<std::int32_t>(used);
-  std::array<double, kParameters> ave{};
-  std::array<double, kParameters * kParameters> cov{}, cor{};
-  covstat(x.data(), dx.data(), ndim, mdim, n, m, ave, cov, cor);
+  // The storage holds every datum read, in columns of x.rows() rows.
+  const WeightedStatistics statistics =
+      covstat({x.data(), data, used, x.rows()}, {dx.data(), data, used, dx.rows()});
+  const std::vector<double> deviations = standard_deviations(statistics);
 
   std::array<double, kParameters> values{};
-  const auto row_of = [&](const std::array<double, kParameters * kParameters>& matrix,
-                          std::size_t i) {
+  const auto row_of = [&](const std::vector<double>& matrix, std::size_t i) {
     for (std::size_t j = 0; j < used; ++j) values[j] = matrix[j * used + i];
     return std::span<const double>(values.data(), used);
   };
@@ -112,14 +107,15 @@ void program(io::Session& session) {
   session.output.write(text, "--- Number of parameter ---");
   session.output.write(count, m);
   session.output.write(text, "--- Average ---");
-  write_row(session.output, std::span<const double>(ave.data(), used));
+  write_row(session.output, statistics.means);
   session.output.write(text, "--- Standard deviation ---");
-  for (std::size_t j = 0; j < used; ++j) values[j] = std::sqrt(cov[j * used + j]);
-  write_row(session.output, std::span<const double>(values.data(), used));
+  write_row(session.output, deviations);
   session.output.write(text, "--- Covariance ---");
-  for (std::size_t i = 0; i < used; ++i) write_row(session.output, row_of(cov, i));
+  for (std::size_t i = 0; i < used; ++i)
+    write_row(session.output, row_of(statistics.covariance, i));
   session.output.write(text, "--- Correlation ---");
-  for (std::size_t i = 0; i < used; ++i) write_row(session.output, row_of(cor, i));
+  for (std::size_t i = 0; i < used; ++i)
+    write_row(session.output, row_of(statistics.correlation, i));
 }
 
 }  // namespace hydrokit::covstat

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
+#include <cstddef>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -15,25 +15,23 @@ namespace hydrokit::covstat {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kUntouched = -12345.0;  // what the caller leaves in the outputs
 
-// The caller's arrays of one declared shape, indexed from 1 as the routine documents them. Input
-// elements that no call may read hold NaN, so reading one shows in the results.
+// The caller's storage of one shape, indexed from 1; the routine sees its first n rows and m
+// columns. Elements that no call may read hold NaN, so reading one shows in the results.
 struct Table {
-  std::int32_t ndim, mdim;
-  std::vector<double> x, dx, ave, cov, cor;
+  std::size_t leading, width;
+  std::vector<double> x, dx;
+  WeightedStatistics result;
 
-  Table(std::int32_t rows, std::int32_t columns)
-      : ndim(rows),
-        mdim(columns),
-        x(std::size_t(rows * columns), kNaN),
-        dx(std::size_t(rows * columns), kNaN),
-        ave(std::size_t(columns), kUntouched),
-        cov(std::size_t(columns * columns), kUntouched),
-        cor(std::size_t(columns * columns), kUntouched) {}
+  Table(std::size_t rows, std::size_t columns)
+      : leading(rows), width(columns), x(rows * columns, kNaN), dx(rows * columns, kNaN) {}
 
-  std::size_t data_at(int i, int j) const { return std::size_t((j - 1) * ndim + (i - 1)); }
-  std::size_t matrix_at(int i, int j) const { return std::size_t((j - 1) * mdim + (i - 1)); }
+  std::size_t data_at(int i, int j) const {
+    return std::size_t(j - 1) * leading + std::size_t(i - 1);
+  }
+  std::size_t matrix_at(int i, int j) const {
+    return std::size_t(j - 1) * result.means.size() + std::size_t(i - 1);
+  }
 
   void datum(int i, std::initializer_list<double> values,
              std::initializer_list<double> uncertainties) {
@@ -44,16 +42,18 @@ struct Table {
   }
   double& value(int i, int j) { return x[data_at(i, j)]; }
   double& uncertainty(int i, int j) { return dx[data_at(i, j)]; }
-  double mean(int j) const { return ave[std::size_t(j - 1)]; }
-  double covariance(int i, int j) const { return cov[matrix_at(i, j)]; }
-  double correlation(int i, int j) const { return cor[matrix_at(i, j)]; }
+  double mean(int j) const { return result.means.at(std::size_t(j - 1)); }
+  double covariance(int i, int j) const { return result.covariance.at(matrix_at(i, j)); }
+  double correlation(int i, int j) const { return result.correlation.at(matrix_at(i, j)); }
 
-  void run(std::int32_t n, std::int32_t m) { covstat(x, dx, ndim, mdim, n, m, ave, cov, cor); }
+  void run(std::size_t n, std::size_t m) {
+    result = covstat({x, n, m, leading}, {dx, n, m, leading});
+  }
 };
 
 // Two data of two parameters whose weights are 1, 1 and 1, 4.
-Table worked_example(std::int32_t ndim, std::int32_t mdim) {
-  Table t(ndim, mdim);
+Table worked_example(std::size_t rows, std::size_t columns) {
+  Table t(rows, columns);
   t.datum(1, {1, 1}, {1, 1});
   t.datum(2, {3, 5}, {1, 0.5});
   return t;
@@ -74,29 +74,20 @@ TEST(Covstat, WorkedExampleWeighsEachElementByItsColumn) {
   EXPECT_DOUBLE_EQ(t.correlation(2, 1), 1.25);  // outside [-1, 1]: cov is not symmetric
 }
 
-TEST(Covstat, LargerDeclaredShapeReadsAndWritesOnlyTheBlockInUse) {
+TEST(Covstat, LongerColumnsAndMoreOfThemReadOnlyTheRowsAndColumnsInUse) {
   Table compact = worked_example(2, 2);
   compact.run(2, 2);
   Table wide = worked_example(5, 4);
   wide.run(2, 2);
+  EXPECT_EQ(wide.result.means, compact.result.means);
+  EXPECT_EQ(wide.result.covariance, compact.result.covariance);
+  EXPECT_EQ(wide.result.correlation, compact.result.correlation);
+}
 
-  for (int i = 1; i <= 4; ++i) {
-    if (i <= 2) {
-      EXPECT_EQ(wide.mean(i), compact.mean(i));
-    } else {
-      EXPECT_EQ(wide.mean(i), kUntouched);
-    }
-    for (int j = 1; j <= 4; ++j) {
-      SCOPED_TRACE(testing::Message() << "(" << i << ", " << j << ")");
-      if (i <= 2 && j <= 2) {
-        EXPECT_EQ(wide.covariance(i, j), compact.covariance(i, j));
-        EXPECT_EQ(wide.correlation(i, j), compact.correlation(i, j));
-      } else {
-        EXPECT_EQ(wide.covariance(i, j), kUntouched);
-        EXPECT_EQ(wide.correlation(i, j), kUntouched);
-      }
-    }
-  }
+TEST(Covstat, StandardDeviationsAreTheRootsOfTheCovarianceDiagonal) {
+  Table t = worked_example(2, 2);
+  t.run(2, 2);
+  EXPECT_EQ(standard_deviations(t.result), (std::vector<double>{1.0, 1.6}));
 }
 
 TEST(Covstat, EqualUncertaintiesGivePlainMeansAndPopulationCovariance) {
@@ -253,9 +244,9 @@ TEST(Covstat, NegativeUncertaintyWeighsAsItsMagnitude) {
   t.uncertainty(1, 1) = -0.5;
   t.uncertainty(4, 3) = -1.5;
   t.run(4, 3);
-  EXPECT_EQ(t.ave, reference.ave);
-  EXPECT_EQ(t.cov, reference.cov);
-  EXPECT_EQ(t.cor, reference.cor);
+  EXPECT_EQ(t.result.means, reference.result.means);
+  EXPECT_EQ(t.result.covariance, reference.result.covariance);
+  EXPECT_EQ(t.result.correlation, reference.result.correlation);
 }
 
 TEST(Covstat, ParameterWithoutSpreadHasZeroCovariancesAndNaNCorrelations) {
@@ -274,58 +265,58 @@ TEST(Covstat, ParameterWithoutSpreadHasZeroCovariancesAndNaNCorrelations) {
   EXPECT_TRUE(std::isfinite(t.correlation(1, 3)));
 }
 
-TEST(Covstat, NoDataGivesNaNInTheBlockInUse) {
-  for (const std::int32_t n : {0, -3}) {
-    SCOPED_TRACE(n);
-    Table t = three_parameters();
-    t.run(n, 2);
-    for (int i = 1; i <= 3; ++i) {
-      EXPECT_EQ(std::isnan(t.mean(i)), i <= 2);
-      for (int j = 1; j <= 3; ++j) {
-        const bool in_use = i <= 2 && j <= 2;
-        EXPECT_EQ(std::isnan(t.covariance(i, j)), in_use);
-        EXPECT_EQ(std::isnan(t.correlation(i, j)), in_use);
-        if (!in_use) {
-          EXPECT_EQ(t.covariance(i, j), kUntouched);
-        }
-      }
+TEST(Covstat, NoDataGivesNaNEverywhere) {
+  Table t = three_parameters();
+  t.run(0, 2);
+  for (int i = 1; i <= 2; ++i) {
+    EXPECT_TRUE(std::isnan(t.mean(i)));
+    for (int j = 1; j <= 2; ++j) {
+      EXPECT_TRUE(std::isnan(t.covariance(i, j)));
+      EXPECT_TRUE(std::isnan(t.correlation(i, j)));
     }
   }
 }
 
-TEST(Covstat, NoParametersLeavesEveryOutputUntouched) {
-  for (const std::int32_t m : {0, -1}) {
-    SCOPED_TRACE(m);
-    Table t = three_parameters();
-    t.run(4, m);
-    EXPECT_EQ(t.ave, std::vector<double>(3, kUntouched));
-    EXPECT_EQ(t.cov, std::vector<double>(9, kUntouched));
-    EXPECT_EQ(t.cor, std::vector<double>(9, kUntouched));
-  }
+TEST(Covstat, NoParametersGiveEmptyResults) {
+  Table t = three_parameters();
+  t.run(4, 0);
+  EXPECT_TRUE(t.result.means.empty());
+  EXPECT_TRUE(t.result.covariance.empty());
+  EXPECT_TRUE(t.result.correlation.empty());
 }
 
-TEST(Covstat, CallOutsideTheDeclaredShapeIsRejectedBeforeAnyWrite) {
-  struct Case {
-    const char* what;
-    std::int32_t ndim, mdim, n, m;
-    std::size_t data_size, ave_size, matrix_size;
+TEST(Covstat, CallOutsideTheContractIsRejectedNamingTheArgument) {
+  const std::vector<double> values(12, 1.0), fewer(11, 1.0);
+  const ColumnMajor x{values, 4, 3, 4};
+  const struct {
+    ColumnMajor x, dx;
+    const char* message;
+  } cases[] = {
+      {x,
+       {values, 3, 3, 4},
+       "covstat: argument 'dx' has 3 rows and 3 columns, not the 4 and 3 of x"},
+      {x,
+       {values, 4, 2, 4},
+       "covstat: argument 'dx' has 4 rows and 2 columns, not the 4 and 3 of x"},
+      {{values, 4, 3, 3},
+       x,
+       "covstat: argument 'x' has a leading dimension of 3, less than its 4 rows"},
+      {x,
+       {fewer, 4, 3, 4},
+       "covstat: argument 'dx' holds 11 values, fewer than its 3 columns of leading dimension 4 "
+       "take"},
+      {{values, 4, 2, 9},
+       {values, 4, 2, 4},
+       "covstat: argument 'x' holds 12 values, fewer than its 2 columns of leading dimension 9 "
+       "take"},
   };
-  const Case cases[] = {
-      {"more data than rows", 4, 3, 5, 3, 12, 3, 9},
-      {"more parameters than columns", 4, 3, 4, 4, 12, 3, 9},
-      {"negative rows", -1, 3, -2, 3, 12, 3, 9},
-      {"values shorter than declared", 4, 3, 4, 3, 11, 3, 9},
-      {"means shorter than declared", 4, 3, 4, 3, 12, 2, 9},
-      {"matrix shorter than declared", 4, 3, 4, 3, 12, 3, 8},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<double> x(c.data_size, 1.0);
-    std::vector<double> ave(c.ave_size, kUntouched), cov(c.matrix_size, kUntouched);
-    std::vector<double> cor = cov;
-    EXPECT_THROW(covstat(x, x, c.ndim, c.mdim, c.n, c.m, ave, cov, cor), std::invalid_argument);
-    EXPECT_EQ(ave, std::vector<double>(c.ave_size, kUntouched));
-    EXPECT_EQ(cov, std::vector<double>(c.matrix_size, kUntouched));
+  for (const auto& c : cases) {
+    try {
+      covstat(c.x, c.dx);
+      ADD_FAILURE() << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 

@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: MIT
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
 
 #include <hydrokit/linfit/linfit.h>
 
 namespace hydrokit::linfit {
 
-void linfit(std::int32_t n, std::int32_t /*nmax*/, std::span<const double> x,
-            std::span<const double> y, std::span<double, 4> fit, double& r2) {
-  const double points = n;
+LineFit linfit(std::span<const double> x, std::span<const double> y) {
+  if (x.size() != y.size()) {
+    throw std::invalid_argument("linfit: argument 'y' holds " + std::to_string(y.size()) +
+                                " points, not the " + std::to_string(x.size()) + " of x");
+  }
+  const std::size_t n = x.size();
+  const auto points = static_cast<double>(n);
 
   double sx = 0, sy = 0, sxy = 0, sxx = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     sx += x[i];
     sy += y[i];
     sxy += x[i] * y[i];
@@ -19,30 +27,38 @@ void linfit(std::int32_t n, std::int32_t /*nmax*/, std::span<const double> x,
   const double xmean = sx / points;
   const double ymean = sy / points;
   const double d = points * sxx - sx * sx;
-  const double a = (sy * sxx - sx * sxy) / d;
-  const double b = (points * sxy - sx * sy) / d;
+  LineFit line;
+  line.a = (sy * sxx - sx * sxy) / d;
+  line.b = (points * sxy - sx * sy) / d;
 
   double s = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
-    const double r = (y[i] - a) - b * x[i];
+  for (std::size_t i = 0; i < n; ++i) {
+    const double r = residual(line, x[i], y[i]);
     s += r * r;
   }
-  // n - 2 is formed as an integer; 64 bits keep it exact for every 32-bit n.
-  const double s2 = s / static_cast<double>(std::int64_t{n} - 2);
-  fit[0] = a;
-  fit[1] = b;
-  fit[2] = std::sqrt((s2 * sxx) / d);
-  fit[3] = std::sqrt((points * s2) / d);
+  // n - 2 is formed as an integer, exact and negative for fewer than two points.
+  const double s2 = s / static_cast<double>(static_cast<std::int64_t>(n) - 2);
+  line.da = std::sqrt((s2 * sxx) / d);
+  line.db = std::sqrt((points * s2) / d);
 
   double cxx = 0, cyy = 0, cxy = 0;
-  for (std::int32_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const double dx = x[i] - xmean;
     const double dy = y[i] - ymean;
     cxx += dx * dx;
     cyy += dy * dy;
     cxy += dx * dy;
   }
-  r2 = (cxy * cxy) / (cxx * cyy);
+  line.r2 = (cxy * cxy) / (cxx * cyy);
+  return line;
+}
+
+double fitted(const LineFit& line, double x) {
+  return line.a + line.b * x;
+}
+
+double residual(const LineFit& line, double x, double y) {
+  return (y - line.a) - line.b * x;
 }
 
 }  // namespace hydrokit::linfit

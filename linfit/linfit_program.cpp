@@ -71,7 +71,7 @@ void program(io::Session& session) {
       parameters.read(mode);
       if (mode == 1) parameters.read(n1, n2);
     });
-    // The fit counts its points in 32 bits.
+    // A range holds at most the records that 32-bit record numbers count.
     if (mode == 1 && std::int64_t{n2} - n1 + 1 > most_points) {
       parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
                                " holds more than 2147483647 records");
@@ -82,8 +82,8 @@ void program(io::Session& session) {
   session.input.read(n);
   if (mode != 1) n2 = n;
   for (std::int64_t i = 1; i < n1; ++i) session.input.read();
-  // The range is read as it comes, not sized from n1 and n2 in advance: a range larger than
-  // its input fails at the end of input, not for want of memory.
+  // Room for the range that n1 and n2 announce, up to the reader's bound: a range far larger
+  // than its input fails at the end of input, not for want of memory.
   std::vector<double> x, y;
   x.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
   y.reserve(x.capacity());
@@ -95,25 +95,22 @@ void program(io::Session& session) {
   }
 
   // An empty range gives the same results for every count of zero or less.
-  const auto points = static_cast<std::int32_t>(x.size());
-  double fit[4], r2 = 0;
-  linfit(points, points, x, y, fit, r2);
+  const LineFit line = linfit(x, y);
 
   static const io::Format title("(A)"), result("(A,E15.8)"), count("(A,I7)"),
       listing("(I6,3F11.3)");
   io::RecordWriter& out = session.output;
   out.write(title, "# Y = a + b * X");
-  out.write(result, "# a   : ", fit[0]);
-  out.write(result, "# b   : ", fit[1]);
-  out.write(result, "# da  : ", fit[2]);
-  out.write(result, "# db  : ", fit[3]);
-  out.write(result, "# r^2 : ", r2);
+  out.write(result, "# a   : ", line.a);
+  out.write(result, "# b   : ", line.b);
+  out.write(result, "# da  : ", line.da);
+  out.write(result, "# db  : ", line.db);
+  out.write(result, "# r^2 : ", line.r2);
   out.write(count, "# n   : ", n);
   out.write(count, "# n1  : ", n1);
   out.write(count, "# n2  : ", n2);
-  const double a = fit[0], b = fit[1];
   for (std::size_t k = 0; k < x.size(); ++k) {
-    out.write(listing, listed_abscissa(x[k]), y[k], a + b * x[k], (y[k] - a) - b * x[k]);
+    out.write(listing, listed_abscissa(x[k]), y[k], fitted(line, x[k]), residual(line, x[k], y[k]));
   }
 }
 

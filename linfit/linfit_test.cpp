@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 #include <hydrokit/linfit/linfit.h>
@@ -10,52 +11,58 @@
 namespace hydrokit::linfit {
 namespace {
 
-struct Result {
-  double fit[4];
-  double r2;
-};
-
-Result fit_points(const std::vector<double>& x, const std::vector<double>& y, std::int32_t n) {
-  Result result{};
-  const auto nmax = static_cast<std::int32_t>(x.size());
-  linfit(n, nmax, x, y, result.fit, result.r2);
-  return result;
-}
-
 TEST(Linfit, ExactLineHasZeroErrorsAndFullDetermination) {
-  const Result r = fit_points({1, 2, 3}, {2, 4, 6}, 3);
-  EXPECT_EQ(r.fit[0], 0.0);
-  EXPECT_EQ(r.fit[1], 2.0);
-  EXPECT_EQ(r.fit[2], 0.0);
-  EXPECT_EQ(r.fit[3], 0.0);
+  const LineFit r = linfit(std::vector<double>{1, 2, 3}, std::vector<double>{2, 4, 6});
+  EXPECT_EQ(r.a, 0.0);
+  EXPECT_EQ(r.b, 2.0);
+  EXPECT_EQ(r.da, 0.0);
+  EXPECT_EQ(r.db, 0.0);
   EXPECT_EQ(r.r2, 1.0);
 }
 
 TEST(Linfit, ScatteredPoints) {
   // Sx = 10, Sy = 11, Sxy = 33, Sxx = 30, D = 20; S = 2.7; Cxx = 5, Cyy = 35/4, Cxy = 11/2.
-  const Result r = fit_points({1, 2, 3, 4}, {1, 3, 2, 5}, 4);
-  EXPECT_EQ(r.fit[0], 0.0);
-  EXPECT_EQ(r.fit[1], 1.1);
-  EXPECT_DOUBLE_EQ(r.fit[2], std::sqrt(81.0 / 40.0));
-  EXPECT_DOUBLE_EQ(r.fit[3], std::sqrt(27.0 / 100.0));
+  const std::vector<double> x{1, 2, 3, 4}, y{1, 3, 2, 5};
+  const LineFit r = linfit(x, y);
+  EXPECT_EQ(r.a, 0.0);
+  EXPECT_EQ(r.b, 1.1);
+  EXPECT_DOUBLE_EQ(r.da, std::sqrt(81.0 / 40.0));
+  EXPECT_DOUBLE_EQ(r.db, std::sqrt(27.0 / 100.0));
   // The centred sums are exact here, so r2 is 121/175 correctly rounded.
   EXPECT_EQ(r.r2, 121.0 / 175.0);
 }
 
-TEST(Linfit, ElementsBeyondTheCountAreNotUsed) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const Result r = fit_points({1, 2, 3, 4, nan, 1e300}, {1, 3, 2, 5, nan, -1e300}, 4);
-  const Result expected = fit_points({1, 2, 3, 4}, {1, 3, 2, 5}, 4);
-  for (int k = 0; k < 4; ++k) EXPECT_EQ(r.fit[k], expected.fit[k]) << k;
-  EXPECT_EQ(r.r2, expected.r2);
+TEST(Linfit, ResidualIsGroupedAsTheReportFormsIt) {
+  // (y - a) - b * x, which here differs in the last bit from y - (a + b * x).
+  const LineFit line{0.1, 0.7, 0, 0, 0};
+  EXPECT_EQ(fitted(line, 2.9), 2.13);
+  EXPECT_EQ(residual(line, 2.9, 4.7), 2.5700000000000007);
+  EXPECT_EQ(4.7 - fitted(line, 2.9), 2.5700000000000003);
 }
 
-TEST(Linfit, NoPointsReadsNothingAndGivesNaN) {
-  for (const std::int32_t n : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
-    double fit[4] = {1, 1, 1, 1}, r2 = 1;
-    linfit(n, 0, {}, {}, fit, r2);  // any read would be out of bounds
-    for (const double v : fit) EXPECT_TRUE(std::isnan(v)) << n;
-    EXPECT_TRUE(std::isnan(r2)) << n;
+TEST(Linfit, NoPointsGiveNaN) {
+  const LineFit r = linfit({}, {});
+  for (const double v : {r.a, r.b, r.da, r.db, r.r2}) EXPECT_TRUE(std::isnan(v));
+}
+
+TEST(Linfit, SpansOfDifferentSizesAreRejectedBeforeAnyRead) {
+  // Sized exactly, so that under the address sanitizer a read past either end would fail.
+  const std::vector<double> three{1, 2, 3}, two{1, 2};
+  const struct {
+    const std::vector<double>& x;
+    const std::vector<double>& y;
+    const char* message;
+  } cases[] = {
+      {three, two, "linfit: argument 'y' holds 2 points, not the 3 of x"},
+      {two, three, "linfit: argument 'y' holds 3 points, not the 2 of x"},
+  };
+  for (const auto& c : cases) {
+    try {
+      linfit(c.x, c.y);
+      ADD_FAILURE() << c.message;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
   }
 }
 
@@ -73,9 +80,9 @@ TEST(Linfit, DegenerateInputGivesWhatArithmeticGives) {
       {"equal ordinates: Cyy = 0", {1, 2, 3}, {4, 4, 4}, 4, 0, 0, 0, nan},
   };
   for (const Case& c : cases) {
-    const Result r = fit_points(c.x, c.y, static_cast<std::int32_t>(c.x.size()));
+    const LineFit r = linfit(c.x, c.y);
     const double expected[5] = {c.a, c.b, c.da, c.db, c.r2};
-    const double actual[5] = {r.fit[0], r.fit[1], r.fit[2], r.fit[3], r.r2};
+    const double actual[5] = {r.a, r.b, r.da, r.db, r.r2};
     for (int k = 0; k < 5; ++k) {
       if (std::isnan(expected[k])) {
         EXPECT_TRUE(std::isnan(actual[k])) << c.what << ", result " << k << ": " << actual[k];

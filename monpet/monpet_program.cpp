@@ -27,12 +27,11 @@ void program(io::Session& session) {
   std::array<double, months> temperature{};
   std::array<double, months> factor{};
   std::array<std::int32_t, months> days{};
-  std::int64_t days_through = 0;
+  DayCounters counters;
   for (std::size_t i = 0; i < months; ++i) {
     std::int32_t label = 0;
     session.input.read(label, temperature[i], factor[i], days[i]);
-    days_through += days[i];
-    if (!day_counters_fit(days_through, i + 1)) {
+    if (!counters.count(days[i])) {
       session.input.reject(3, "day count " + std::to_string(days[i]) +
                                   " takes the day counters of the table past 32 bits");
     }

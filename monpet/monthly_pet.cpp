@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include <hydrokit/math/functions.h>
 #include <hydrokit/monpet/monthly_pet.h>
 
 namespace hydrokit::monpet {
@@ -16,7 +17,7 @@ double heat_index(std::array<double, months>& temperature) {
   for (double& t : temperature) {
     // The negated test also catches a NaN, which is then used as 0 like a negative value.
     if (t >= 0) {
-      index = std::pow(t / 5, 1.514) + index;
+      index = math::pow(t / 5, 1.514) + index;
     } else {
       t = 0;
     }
@@ -50,7 +51,7 @@ YearReport monthly_pet(double precipitation, std::span<const double, months> tem
   std::array<double, months> rate{};
   double total = 0;
   for (std::size_t i = 0; i < months; ++i) {
-    const double e = factor[i] * (std::pow(10 * t[i] / index, a) * 1.6);
+    const double e = factor[i] * (math::pow(10 * t[i] / index, a) * 1.6);
     total = total + e * 10;
     rate[i] = (10 * e) / (24 * static_cast<double>(days[i]));
   }

@@ -186,5 +186,27 @@ TEST(DayCountersFit, Limits) {
   }
 }
 
+TEST(DayCounters, RefuseTheFirstMonthThatTakesTheCountersPast32Bits) {
+  const struct {
+    std::array<std::int32_t, months> days;
+    std::size_t refused;  // the month (from 1) refused, 0 for none
+  } cases[] = {
+      {{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31}, 0},
+      {{int_max - 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {{int_max, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 1},  // February would begin on day 2^31
+      {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, int_max}, 0},  // no first day after December
+      {{int_min, -1, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 2},
+      {{int_max / 2, int_max / 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, 3},
+  };
+  for (const auto& c : cases) {
+    DayCounters counters;
+    std::size_t refused = 0;
+    for (std::size_t i = 0; i < months && refused == 0; ++i) {
+      if (!counters.count(c.days[i])) refused = i + 1;
+    }
+    EXPECT_EQ(refused, c.refused) << c.days[0] << ", " << c.days[1] << ", " << c.days[2];
+  }
+}
+
 }  // namespace
 }  // namespace hydrokit::monpet

@@ -19,16 +19,7 @@ source_name=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Source)
 staging=$(mktemp -d "$out/.build_debs.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 copy=$staging/$source_name-$version
-mkdir -p "$copy"
-# The files of the tree: in a git checkout those git knows or would add (not build/), including
-# changes not yet committed; otherwise everything but build/.
-if git -C "$src" rev-parse --show-toplevel >/dev/null 2>&1; then
-  (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf -) | tar -C "$copy" -xf -
-else
-  tar -C "$src" --exclude=./build -cf - . | tar -C "$copy" -xf -
-fi
+bash "$src/packaging/copy_tree.sh" "$src" "$copy"
 cd "$copy"
 dpkg-buildpackage -b -us -uc "$@"
 cd "$out"

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include <hydrokit/calendar/doy.h>
+#include <hydrokit/math/functions.h>
 #include <hydrokit/penman/formulas.h>
 
 namespace hydrokit::penman {
@@ -67,7 +68,7 @@ double net_radiation(double qa_j, double np_j, double ea_t, double albedo, doubl
 }  // namespace
 
 double es(double t) {
-  return std::pow(10.0, (t * 7.5) / (t + 237.3) + 0.7858);
+  return math::exp10((t * 7.5) / (t + 237.3) + 0.7858);
 }
 
 double de(double t) {
@@ -83,7 +84,7 @@ double l(double t) {
 }
 
 double f(double u, double z) {
-  return 0.26 * (1 + (u * ln200 / std::log(z * 100)) * 0.54);
+  return 0.26 * (1 + (u * ln200 / math::log(z * 100)) * 0.54);
 }
 
 double doda(std::int32_t j) {

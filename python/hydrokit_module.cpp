@@ -292,13 +292,12 @@ py::tuple monthly_pet(const py::handle& precipitation, const py::handle& tempera
   const auto nd = vector_of<int32_t>(name, "days", days, months);
   std::array<double, hydrokit::monpet::months> t_in{}, x_in{};
   std::array<int32_t, hydrokit::monpet::months> nd_in{};
-  std::int64_t through = 0;
+  hydrokit::monpet::DayCounters counters;
   for (std::size_t i = 0; i < hydrokit::monpet::months; ++i) {
     t_in[i] = t.data()[i];
     x_in[i] = x.data()[i];
     nd_in[i] = nd.data()[i];
-    through += nd_in[i];
-    if (!hydrokit::monpet::day_counters_fit(through, i + 1)) {
+    if (!counters.count(nd_in[i])) {
       fail_value(name, "days",
                  "holds " + std::to_string(nd_in[i]) + " for month " + std::to_string(i + 1) +
                      ", which takes the day counters past 32 bits");
@@ -327,25 +326,21 @@ py::tuple linfit(const py::handle& x, const py::handle& y) {
   const auto xs = vector_of<double>(name, "x", x, -1);
   const auto ys = vector_of<double>(name, "y", y, xs.shape(0));
   const int32_t n = count_of(name, "x", xs.shape(0));
-  double fit[4] = {0, 0, 0, 0}, r2 = 0;
+  hydrokit::linfit::LineFit line;
   py::array_t<double> fitted(n), residuals(n);
   {
     py::gil_scoped_release unlocked;
     const auto size = static_cast<std::size_t>(n);
-    const double* const px = xs.data();
-    const double* const py_ = ys.data();
-    hydrokit::linfit::linfit(n, n, std::span<const double>(px, size),
-                             std::span<const double>(py_, size), fit, r2);
-    // The listing's fitted value and residual, grouped as the report forms them.
-    const double a = fit[0], b = fit[1];
+    const std::span<const double> px(xs.data(), size), py_(ys.data(), size);
+    line = hydrokit::linfit::linfit(px, py_);
     double* const f = fitted.mutable_data();
     double* const r = residuals.mutable_data();
-    for (int32_t k = 0; k < n; ++k) {
-      f[k] = a + b * px[k];
-      r[k] = (py_[k] - a) - b * px[k];
+    for (std::size_t k = 0; k < size; ++k) {
+      f[k] = hydrokit::linfit::fitted(line, px[k]);
+      r[k] = hydrokit::linfit::residual(line, px[k], py_[k]);
     }
   }
-  return py::make_tuple(fit[0], fit[1], fit[2], fit[3], r2, fitted, residuals);
+  return py::make_tuple(line.a, line.b, line.da, line.db, line.r2, fitted, residuals);
 }
 
 py::tuple covstat(const py::handle& x, const py::handle& dx) {
@@ -362,23 +357,23 @@ py::tuple covstat(const py::handle& x, const py::handle& dx) {
                "must have the shape " + shape_text(shape_of(xa)) + " of x, not " +
                    shape_text(shape_of(da)));
   }
-  // Stored by columns, element (i, j) at j * n + i: numpy's Fortran order.
+  // Column-major (numpy `order="F"`), element (i, j) at j * n + i, as the routine takes them.
   using Columns = py::array_t<double, py::array::f_style | py::array::forcecast>;
   const Columns xs = Columns::ensure(xa), dxs = Columns::ensure(da);
-  const int32_t n = count_of(name, "x", xa.shape(0));
-  const int32_t m = count_of(name, "x", xa.shape(1));
-  const auto mm = static_cast<std::size_t>(m);
-  const auto nm = static_cast<std::size_t>(n) * mm;
-  py::array_t<double> ave(m), sd(m);
-  Columns cov({py::ssize_t{m}, py::ssize_t{m}}), cor({py::ssize_t{m}, py::ssize_t{m}});
+  const auto n = static_cast<std::size_t>(count_of(name, "x", xa.shape(0)));
+  const auto m = static_cast<std::size_t>(count_of(name, "x", xa.shape(1)));
+  const auto square = static_cast<py::ssize_t>(m);
+  py::array_t<double> ave(square), sd(square);
+  Columns cov({square, square}), cor({square, square});
   {
     py::gil_scoped_release unlocked;
-    hydrokit::covstat::covstat(
-        std::span<const double>(xs.data(), nm), std::span<const double>(dxs.data(), nm), n, m, n, m,
-        std::span<double>(ave.mutable_data(), mm), std::span<double>(cov.mutable_data(), mm * mm),
-        std::span<double>(cor.mutable_data(), mm * mm));
-    // The report's standard deviations, the square roots of the diagonal.
-    for (std::size_t j = 0; j < mm; ++j) sd.mutable_data()[j] = std::sqrt(cov.data()[j * mm + j]);
+    const hydrokit::covstat::WeightedStatistics statistics =
+        hydrokit::covstat::covstat({{xs.data(), n * m}, n, m, n}, {{dxs.data(), n * m}, n, m, n});
+    const std::vector<double> deviations = hydrokit::covstat::standard_deviations(statistics);
+    std::copy(statistics.means.begin(), statistics.means.end(), ave.mutable_data());
+    std::copy(deviations.begin(), deviations.end(), sd.mutable_data());
+    std::copy(statistics.covariance.begin(), statistics.covariance.end(), cov.mutable_data());
+    std::copy(statistics.correlation.begin(), statistics.correlation.end(), cor.mutable_data());
   }
   return py::make_tuple(ave, sd, cov, cor);
 }

@@ -40,9 +40,9 @@ void yearday_in_process() {
 void weighted_statistics() {
   // Two data of two parameters, stored by columns.
   const std::vector<double> x{1, 3, 1, 5}, dx{1, 1, 1, 0.5};
-  std::vector<double> ave(2), cov(4), cor(4);
-  hydrokit::covstat::covstat(x, dx, 2, 2, 2, 2, ave, cov, cor);
-  std::printf("covstat: ave %g %g, cov(1,2) %g, cor(2,1) %g\n", ave[0], ave[1], cov[2], cor[1]);
+  const auto s = hydrokit::covstat::covstat({x, 2, 2, 2}, {dx, 2, 2, 2});
+  std::printf("covstat: ave %g %g, cov(1,2) %g, cor(2,1) %g\n", s.means[0], s.means[1],
+              s.covariance[2], s.correlation[1]);
 }
 
 void monthly_evapotranspiration() {
@@ -65,10 +65,9 @@ void penman_day() {
 
 void trend_and_running_mean() {
   const std::vector<double> x{1, 2, 3, 4}, y{1, 3, 2, 5};
-  double fit[4], r2 = 0;
-  hydrokit::linfit::linfit(4, 4, x, y, fit, r2);
-  std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", fit[0], fit[1], fit[2], fit[3],
-              r2);
+  const auto line = hydrokit::linfit::linfit(x, y);
+  std::printf("linfit: a %.3g, b %.3g, da %.3g, db %.3g, r2 %.3g\n", line.a, line.b, line.da,
+              line.db, line.r2);
   std::vector<double> means(3);
   hydrokit::movavg::running_mean(y, 2, means);
   std::printf("movavg: %g %g %g\n", means[0], means[1], means[2]);

@@ -93,7 +93,7 @@ def test_shapes_strides_and_threads_give_the_same_bits():
     flat = hydrokit.et(*columns, threads=1)
     for threads in (0, 3, 16):
         assert numpy.array_equal(hydrokit.et(*columns, threads=threads), flat, equal_nan=True)
-    # Reshaped, then every other element of a view twice as long, in Fortran order.
+    # Reshaped, then every other element of a view twice as long, column-major (numpy `order="F"`).
     shaped = [c.reshape(400, 500) for c in columns]
     assert numpy.array_equal(hydrokit.et(*shaped).ravel(), flat, equal_nan=True)
     strided = []

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Day of the year in the Gregorian calendar.
+//
+// Its arguments are values, so no call can break the contract that every routine of the
+// toolkit keeps (README, "The libraries"): a date it does not define gives 0.
 #pragma once
 
 #include <cstdint>

@@ -1,33 +1,51 @@
 // SPDX-License-Identifier: MIT
 // Inverse-variance weighted means, covariances and correlations of measured parameters.
+//
+// A call that breaks a routine's contract throws std::invalid_argument, as for every routine of
+// the toolkit (README, "The libraries": the policy for calls outside the contract).
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <span>
+#include <vector>
 
 namespace hydrokit::covstat {
 
-/// Weighted statistics of `n` data of `m` parameters. Every value x(i, j) is weighted by the
-/// square of r = 1 / dx(i, j), its uncertainty's reciprocal; the outputs are
+/// A table of `rows` × `columns` values stored column-major (numpy `order="F"`): element (i, j),
+/// from 0, at values[j * leading + i]. `leading`, the distance from one column to the next, is
+/// at least `rows`; a caller whose storage has room for more rows than it fills says so there.
+struct ColumnMajor {
+  std::span<const double> values;
+  std::size_t rows = 0;
+  std::size_t columns = 0;
+  std::size_t leading = 0;
+};
+
+/// The weighted statistics of m parameters. Both matrices are m × m, column-major: element
+/// (i, j), from 0, at j * m + i.
+struct WeightedStatistics {
+  std::vector<double> means;        ///< ave(j)
+  std::vector<double> covariance;   ///< cov(i, j), weighted by parameter j
+  std::vector<double> correlation;  ///< cor(i, j)
+};
+
+/// Weighted statistics of the n data (rows) of m parameters (columns) of `x`, whose
+/// uncertainties `dx` holds in the same places. Every value x(k, j) is weighted by the square of
+/// r = 1 / dx(k, j), its uncertainty's reciprocal; the results are
 ///   ave(j)    = Σk w(k, j)·x(k, j) / sw(j), sw(j) being the weight sum of parameter j,
 ///   cov(i, j) = Σk w(k, j)·((x(k, i) − ave(i))·(x(k, j) − ave(j))) / sw(j),
 ///   cor(i, j) = cov(i, j) / √(cov(i, i)·cov(j, j)).
 /// The weights of cov(i, j) are always those of its column j, so neither matrix is symmetric in
-/// general. Sums run in increasing datum order, so results are fixed to the last bit.
+/// general. Sums run in increasing datum order, so results are fixed to the last bit. No data
+/// gives NaN in every mean, covariance and correlation; no parameters, empty results. Zero
+/// uncertainties and zero spreads give the infinities and NaNs of IEEE arithmetic.
 ///
-/// The arrays are the caller's own, stored by columns and addressed by their declared shape:
-/// element (i, j), from 1, of `x` and `dx` (ndim × mdim) lies at (j − 1)·ndim + (i − 1), and of
-/// `cov` and `cor` (mdim × mdim) at (j − 1)·mdim + (i − 1). Only rows 1..n and columns 1..m are
-/// read; only ave(1..m) and the leading m × m blocks are written, the rest is left as it was.
-/// n ≤ 0 gives NaN in every mean, covariance and correlation; m ≤ 0 writes nothing. Zero
-/// uncertainties and zero spreads give the infinities and NaNs of IEEE arithmetic, untested.
-///
-/// A work array of ndim × mdim weights is acquired for the call; when that fails,
-/// std::bad_alloc propagates and no output is complete. A call outside the contract (n > ndim,
-/// m > mdim, a negative declared dimension, or an array shorter than its declared shape) is a
-/// programming error: std::invalid_argument, before anything is read or written.
-void covstat(std::span<const double> x, std::span<const double> dx, std::int32_t ndim,
-             std::int32_t mdim, std::int32_t n, std::int32_t m, std::span<double> ave,
-             std::span<double> cov, std::span<double> cor);
+/// The contract: x and dx have the same rows and columns, each a leading dimension of at least
+/// its rows, and values enough for them. A work array of n × m weights is acquired for the call;
+/// when that fails, std::bad_alloc propagates.
+WeightedStatistics covstat(const ColumnMajor& x, const ColumnMajor& dx);
+
+/// The standard deviations √cov(j, j) of the parameters of `statistics`.
+std::vector<double> standard_deviations(const WeightedStatistics& statistics);
 
 }  // namespace hydrokit::covstat

@@ -1,19 +1,33 @@
 // SPDX-License-Identifier: MIT
-// Straight-line least squares: Y = a + b * X fitted to n points.
+// Straight-line least squares: Y = a + b * X fitted to a series of points.
+//
+// A call that breaks a routine's contract throws std::invalid_argument, as for every routine of
+// the toolkit (README, "The libraries": the policy for calls outside the contract).
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 namespace hydrokit::linfit {
 
-/// Fits Y = a + b * X to the points (x[i], y[i]), i = 0 to n - 1, by unweighted least squares.
-/// `nmax` is the number of elements that `x` and `y` hold; it takes no part in the fit. On
-/// return fit[0] = a, fit[1] = b, fit[2] = da and fit[3] = db (the standard errors of a and b),
-/// and `r2` is the coefficient of determination. Each sum is a plain running sum in index
-/// order. Nothing is checked: degenerate input (n <= 2, equal abscissae or ordinates) gives
-/// what IEEE arithmetic gives, NaN or infinities; for n <= 0 no element of x or y is read.
-void linfit(std::int32_t n, std::int32_t nmax, std::span<const double> x, std::span<const double> y,
-            std::span<double, 4> fit, double& r2);
+/// A straight line Y = a + b * X fitted by least squares.
+struct LineFit {
+  double a = 0;   ///< intercept
+  double b = 0;   ///< slope
+  double da = 0;  ///< standard error of a
+  double db = 0;  ///< standard error of b
+  double r2 = 0;  ///< coefficient of determination
+};
+
+/// Fits Y = a + b * X to the points (x[i], y[i]) by unweighted least squares. The contract: x
+/// and y hold the same number of points. Each sum is a plain running sum in index order.
+/// Nothing else is checked: degenerate input (fewer than three points, equal abscissae or
+/// ordinates) gives what IEEE arithmetic gives, NaN or infinities.
+LineFit linfit(std::span<const double> x, std::span<const double> y);
+
+/// The value a + b * x of the line at x.
+double fitted(const LineFit& line, double x);
+
+/// The residual (y - a) - b * x of the point (x, y) from the line.
+double residual(const LineFit& line, double x, double y);
 
 }  // namespace hydrokit::linfit

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Monthly potential evapotranspiration of one year by a temperature-index method.
+//
+// The arrays are of fixed extent, so no call can break the contract that every routine of the
+// toolkit keeps (README, "The libraries").
 #pragma once
 
 #include <array>
@@ -45,5 +48,21 @@ YearReport monthly_pet(double precipitation, std::span<const double, months> tem
 /// counted, `days_through` being the sum of the day counts of months 1 to `month`: that sum is
 /// the month's last day, and for months 1 to 11 one more is the next month's first day.
 bool day_counters_fit(std::int64_t days_through, std::size_t month);
+
+/// The table's day counters kept month by month, for a caller that takes the day counts one at
+/// a time and refuses the first that day_counters_fit() does not allow.
+class DayCounters {
+ public:
+  /// Counts the days of the next month (January first): whether the table's day counters still
+  /// fit 32 bits with them.
+  bool count(std::int32_t days) {
+    through_ += days;
+    return day_counters_fit(through_, ++month_);
+  }
+
+ private:
+  std::int64_t through_ = 0;
+  std::size_t month_ = 0;
+};
 
 }  // namespace hydrokit::monpet

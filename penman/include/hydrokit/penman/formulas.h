@@ -4,7 +4,8 @@
 // Units: temperature T in °C, relative humidity RH in percent, sunshine n in hours, wind u in
 // m/s at height z metres, latitude phi in degrees (positive north), J the ordinal day of the
 // year. Every function is pure and checks nothing: arguments outside the range of a formula
-// give infinities or NaNs, which flow through.
+// give infinities or NaNs, which flow through. Values are no break of the contract that every
+// routine of the toolkit keeps (README, "The libraries"), and these take nothing else.
 #pragma once
 
 #include <cstdint>

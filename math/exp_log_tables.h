@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// Constants and tables of exp, log, exp10 and pow (exp_log_tables.cpp, written by
+// tools/make_exp_log_tables.py). Internal to hydrokit::math.
+
+#include "double_double.h"
+#include "wide_float.h"
+
+namespace hydrokit::math::detail {
+
+// ln2/128 = exp_step[0] + exp_step[1] + exp_step[2] to 2^-150; the first has 35 bits.
+extern const double exp_step[3];
+extern const double exp_steps_per_unit;        // 128/ln2
+extern const DoubleDouble exp2_fraction[128];  // 2^(j/128)
+
+extern const DoubleDouble log_two;  // hi of 42 bits
+extern const DoubleDouble log_ten;
+
+// log x = e ln2 + log(m): m times `factor` is near 1, and `log` is -log(factor) (for the first
+// step, less ln2 from m > sqrt 2 on, where the exponent is counted one up).
+struct LogStep {
+  double factor;
+  DoubleDouble log;
+};
+extern const LogStep log_first[128];   // by the 7 leading fraction bits of m
+extern const LogStep log_second[129];  // by round(r * 2^13) + 64
+
+extern const Wide wide_log_two;
+extern const Wide wide_log_ten;
+
+}  // namespace hydrokit::math::detail
