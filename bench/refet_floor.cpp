@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The plain floor of refet on a station file of fixed columns (date,tmax,tmin,rhmax,rhmin,wind,
 // sunshine at 2 m, as bench/inputs.sh writes it): every field split at its comma and read with
-// from_chars, the same FAO-56 routines a day (Ra and N once for each day of the year), every
-// value written with to_chars; refet's output on such input, without its checks.
+// from_chars, the same FAO-56 routines a day (what the site and the day of the year give
+// computed once), every value written with to_chars; refet's output on such input, without its
+// checks.
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <hydrokit/refet/reference_et.h>
 
 #include "bench/floor.h"
+#include "refet/daily.h"
 
 namespace {
 
@@ -36,8 +38,11 @@ int main() {
   std::string out = "date,et0,estimated\n";
   struct Sky {
     double ra = 0, n = 0;
+    refet::daily::Day day{};
     bool known = false;
   };
+  const refet::daily::Angle phi = refet::daily::angle(refet::daily::latitude_radians(latitude));
+  const double pressure = refet::daily::pressure(elevation);
   std::array<Sky, 367> skies{};
   while (p != end) {
     const std::string_view date(p, 10);
@@ -54,12 +59,13 @@ int main() {
     Sky& sky = skies[static_cast<std::size_t>(j)];
     if (!sky.known) {
       sky = {refet::extraterrestrial_radiation(latitude, j), refet::daylight_hours(latitude, j),
-             true};
+             refet::daily::day(j), true};
     }
     const double ea = refet::actual_vapour_pressure_from_rh(tmax, tmin, rhmax, rhmin);
     const double rs = refet::solar_radiation_from_sunshine(sunshine, sky.n, sky.ra);
-    const double et0 =
-        refet::fao56_daily_terms(latitude, elevation, j, tmax, tmin, ea, rs, wind).et;
+    const double et0 = refet::daily::terms(refet::daily::fao56, phi, sky.day, latitude, j, pressure,
+                                           elevation, tmax, tmin, ea, rs, wind, 0.0)
+                           .et;
     out += date;
     out += ',';
     char text[64];

@@ -39,7 +39,7 @@ double actual(double es_t, double rh) {
 }
 
 double hour_angle(double declination, double phi) {
-  return std::acos(-(std::tan(declination) * std::tan(radians(phi))));
+  return math::acos(-(math::tan(declination) * math::tan(radians(phi))));
 }
 
 double day_length(double hour_angle_rad) {
@@ -50,8 +50,8 @@ double day_length(double hour_angle_rad) {
 double extraterrestrial(double distance, double declination, double hour_angle_rad, double phi) {
   const double phi_r = radians(phi);
   const double k = ((0.001 / (distance * distance)) * 1.366) * (86400 / pi);
-  const double a = (hour_angle_rad * std::sin(phi_r)) * std::sin(declination);
-  const double b = (std::sin(hour_angle_rad) * std::cos(phi_r)) * std::cos(declination);
+  const double a = (hour_angle_rad * math::sin(phi_r)) * math::sin(declination);
+  const double b = (math::sin(hour_angle_rad) * math::cos(phi_r)) * math::cos(declination);
   return (b + a) * k;
 }
 
@@ -88,11 +88,11 @@ double f(double u, double z) {
 }
 
 double doda(std::int32_t j) {
-  return 1 + 0.01676 * std::cos(0.977 * days_from(j, 186) * pi / 180);
+  return 1 + 0.01676 * math::cos(0.977 * days_from(j, 186) * pi / 180);
 }
 
 double d(std::int32_t j) {
-  return std::cos(0.966 * days_from(j, 173) * pi / 180) * 23.45 * pi / 180;
+  return math::cos(0.966 * days_from(j, 173) * pi / 180) * 23.45 * pi / 180;
 }
 
 double omega(std::int32_t j, double phi) {

@@ -15,6 +15,7 @@
 #include <hydrokit/refet/low_data.h>
 #include <hydrokit/refet/reference_et.h>
 
+#include "refet/daily.h"
 #include "refet/periods.h"
 #include "refet/station_file.h"
 #include "refet/units.h"
@@ -52,14 +53,15 @@ constexpr io::Option options[] = {
 }  // namespace
 
 const io::Usage usage{
-    "refet", "Reference evapotranspiration of a station's daily or hourly weather in a CSV file.",
+    "refet", "Reference evapotranspiration from a station's weather file, CSV in and out.",
     "Reads a CSV file with a header line whose columns are found by name, in any\n"
     "order and case: date (YYYY-MM-DD for days, YYYY-MM-DDTHH:MM for the end of an\n"
     "hour), tmax, tmin, tmean, rhmax, rhmin, rhmean, tdew, ea, rs, sunshine, wind,\n"
     "precipitation; other columns are not read. Fields are separated by \",\", \";\"\n"
     "or a tab, as on the header line. Writes CSV on standard output: date,et0 (mm),\n"
     "then the --columns asked for and what was estimated, a line for each line\n"
-    "read; or, with --aggregate, period,et0[,precipitation,p_minus_et0],days,missing.\n"
+    "read; with --aggregate, a line a period: period,et0, precipitation and\n"
+    "p_minus_et0 when the input has precipitation, days,missing.\n"
     "Units are FAO-56's unless --units declares others: tmax, tmin, tmean, tdew: C,\n"
     "F, K; ea: kPa, hPa, mbar; rs: MJ/m2/d (MJ/m2/h for hours), W/m2, ly/d (ly/h);\n"
     "wind: m/s, km/h, mph, knots; precipitation: mm, in; rh*: %; sunshine: h.\n"
@@ -305,8 +307,12 @@ class Station {
   // Ra and N of a day at the station's latitude, computed once for each day of the year.
   struct Sky {
     double ra = 0, daylight_hours = 0;
+    daily::Day day{};  // what the day of the year gives to the Penman-Monteith terms
     bool known = false;
   };
+  // What the site gives to them: its latitude's sine, cosine and tangent, its air pressure.
+  daily::Angle phi_{};
+  double pressure_ = 0;
   const Sky& sky_of(const Stamp& stamp);
   std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
@@ -412,22 +418,22 @@ Stamp Station::stamp_of_line() {
   if (!previous_) {
     first_line(*stamp);
   } else {
-    const std::string earlier = "line " + std::to_string(previous_line_);
+    const auto earlier = [this] { return "line " + std::to_string(previous_line_); };
     if (stamp->hourly() != hourly_) {
       file_.reject(Column::date, io::quote(file_.date()) +
                                      (hourly_ ? " is a date among the dates and times of hours"
                                               : " is a date and time among the dates of days") +
-                                     " (" + earlier + ")");
+                                     " (" + earlier() + ")");
     }
     const std::int64_t step = stamp->minute_number() - previous_->minute_number();
-    if (step == 0) file_.reject(Column::date, io::quote(file_.date()) + " repeats " + earlier);
+    if (step == 0) file_.reject(Column::date, io::quote(file_.date()) + " repeats " + earlier());
     if (step < 0) {
-      file_.reject(Column::date, io::quote(file_.date()) + " comes before " + earlier +
+      file_.reject(Column::date, io::quote(file_.date()) + " comes before " + earlier() +
                                      ": the lines must be in time order");
     }
     if (hourly_ && step % 60 != 0) {
       file_.reject(Column::date, io::quote(file_.date()) + " is " + std::to_string(step) +
-                                     " minutes after " + earlier +
+                                     " minutes after " + earlier() +
                                      ": the steps of hourly data are whole hours");
     }
   }
@@ -480,7 +486,8 @@ const Station::Sky& Station::sky_of(const Stamp& stamp) {
   const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
   Sky& sky = skies_[static_cast<std::size_t>(j)];
   if (!sky.known) {
-    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j), true};
+    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j),
+           daily::day(j), true};
   }
   return sky;
 }
@@ -546,13 +553,18 @@ LineResult Station::daily(const Stamp& stamp) {
     }
     return r;
   }
+  // The terms of asce_daily_terms() and fao56_daily_terms(), with what the site and the day
+  // of the year give computed once.
   if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
-    terms = asce_daily_terms(
-        s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop, latitude,
-        elevation, j, tmax, tmin, ea, rs, u2, s_.clear_sky.value_or(ClearSky::pressure_and_water));
+    const daily::Method asce =
+        daily::asce(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
+                    s_.clear_sky.value_or(ClearSky::pressure_and_water));
+    terms = daily::terms(asce, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin, ea, rs,
+                         u2, 0.0);
     have_terms = true;
   } else if (s_.method == Method::fao56 || !s_.columns.empty()) {
-    terms = fao56_daily_terms(latitude, elevation, j, tmax, tmin, ea, rs, u2);
+    terms = daily::terms(daily::fao56, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin,
+                         ea, rs, u2, 0.0);
     have_terms = true;
   }
   if (have_terms) {
@@ -611,8 +623,7 @@ LineResult Station::hourly(const Stamp& stamp) {
     ea = actual_vapour_pressure_from_dewpoint(value(Column::tdew));
   }
   if (std::isnan(ea) && !std::isnan(value(Column::rhmean))) {
-    // FAO-56 eq. 54, e°(Thr) RHhr/100: eq. 19 with the hour's temperature for both extremes.
-    ea = actual_vapour_pressure_from_rh_mean(temperature, temperature, value(Column::rhmean));
+    ea = actual_vapour_pressure_hourly(temperature, value(Column::rhmean));
   }
   const double rs = value(Column::rs);
   double u2 = value(Column::wind);
@@ -701,6 +712,8 @@ void Station::write_totals(const PeriodTotals& t) {
 }
 
 void Station::run() {
+  phi_ = daily::angle(daily::latitude_radians(*s_.latitude));
+  if (s_.elevation) pressure_ = daily::pressure(*s_.elevation);
   night_relative_radiation_ = s_.night_relative_radiation;
   while (file_.next()) {
     const Stamp stamp = stamp_of_line();
@@ -709,9 +722,8 @@ void Station::run() {
       const double written = file_.value(Column(c));
       if (std::isnan(written)) continue;
       const double v = units_.convert(Column(c), written);
-      if (const std::string problem = units_.out_of_range(Column(c), v, written);
-          !problem.empty()) {
-        file_.reject(Column(c), problem);
+      if (!units_.in_range(Column(c), v)) {
+        file_.reject(Column(c), units_.out_of_range(Column(c), v, written));
       }
       values_[c] = v;
     }

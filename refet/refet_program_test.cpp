@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
+
+#include <hydrokit/refet/low_data.h>
+#include <hydrokit/refet/reference_et.h>
 
 namespace hydrokit::refet {
 namespace {
@@ -77,6 +81,49 @@ TEST(RefetProgram, EveryKindOfBadLine) {
     EXPECT_EQ(run.outcome.status, io::ExitFailure);
     EXPECT_EQ(run.outcome.diagnostics, std::string("refet: ") + c.message + "\n");
     EXPECT_EQ(run.out, "date,et0,estimated\n2015-07-06,3.90,\n2015-07-07,4.02,rs+ea\n");
+  }
+}
+
+std::string shortest(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
+// Each method gets the day's values in the places its routine takes them: the program's value,
+// in full, is the routine's on the same inputs (FAO-56 Example 18's day, ea from RHmax and
+// RHmin, Rs from the sunshine hours).
+TEST(RefetProgram, EachMethodTakesTheDaysValuesInTheirPlaces) {
+  const double lat = 50.8, z = 100, j = 187, tmax = 21.5, tmin = 12.3, u2 = 2.078;
+  const double ea = actual_vapour_pressure_from_rh(tmax, tmin, 84, 63);
+  const double rs = solar_radiation_from_sunshine(9.25, daylight_hours(lat, j),
+                                                  extraterrestrial_radiation(lat, j));
+  const double tmean = (tmax + tmin) / 2;
+  const struct Case {
+    std::vector<const char*> method;
+    double expected;
+  } cases[] = {
+      {{"--method", "fao56"}, fao56_daily(lat, z, j, tmax, tmin, ea, rs, u2)},
+      {{"--method", "asce-short"},
+       asce_daily(Surface::short_crop, lat, z, j, tmax, tmin, ea, rs, u2)},
+      {{"--method", "asce-tall", "--rso", "simple"},
+       asce_daily(Surface::tall_crop, lat, z, j, tmax, tmin, ea, rs, u2, ClearSky::elevation)},
+      {{"--method", "hargreaves"}, hargreaves_samani(lat, j, tmax, tmin)},
+      {{"--method", "priestley-taylor"}, priestley_taylor(lat, z, j, tmax, tmin, ea, rs)},
+      {{"--method", "makkink"}, makkink(z, tmax, tmin, rs)},
+      {{"--method", "oudin"}, oudin(lat, j, tmean)},
+      {{"--method", "hamon"}, hamon(lat, j, tmean)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method[1]);
+    std::vector<const char*> arguments = {"--latitude", "50.8",     "--elevation",
+                                          "100",        "--digits", "full"};
+    arguments.insert(arguments.end(), c.method.begin(), c.method.end());
+    const RefetRun run = run_refet(
+        "date,tmax,tmin,rhmax,rhmin,wind,sunshine\n2015-07-06,21.5,12.3,84,63,2.078,9.25\n",
+        arguments);
+    ASSERT_EQ(run.outcome.status, io::ExitSuccess) << run.outcome.diagnostics;
+    const std::string line = run.out.substr(run.out.find("\n2015") + 1);
+    EXPECT_EQ(line.substr(0, line.find_first_of(",\n", 11)), "2015-07-06," + shortest(c.expected));
   }
 }
 

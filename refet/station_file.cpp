@@ -25,11 +25,25 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-// Splits `line` at `separator` into `fields`, kept in place so that no line allocates.
+// Splits `line` at `separator` into `fields`, kept in place so that no line allocates. A field
+// in double quotes may hold the separator (a station's name, "Uccle, BE"); its quotes are taken
+// off by trim(), a doubled quote inside it stays as it is.
 void split(std::string_view line, char separator, std::vector<std::string_view>& fields) {
   fields.clear();
   for (;;) {
-    const std::size_t end = line.find(separator);
+    std::size_t from = 0, lead = 0;
+    while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
+    if (lead < line.size() && line[lead] == '"') {
+      // The closing quote: the next one that is not doubled.
+      std::size_t at = lead + 1;
+      for (;;) {
+        at = line.find('"', at);
+        if (at == std::string_view::npos || at + 1 >= line.size() || line[at + 1] != '"') break;
+        at += 2;
+      }
+      if (at != std::string_view::npos) from = at;
+    }
+    const std::size_t end = line.find(separator, from);
     fields.push_back(trim(line.substr(0, end)));
     if (end == std::string_view::npos) return;
     line.remove_prefix(end + 1);
@@ -154,9 +168,6 @@ bool StationFile::next() {
 double StationFile::parse(std::size_t field, Column column) const {
   const std::string_view text = fields_[field];
   if (text.empty()) return missing_value;
-  for (const std::string& marker : rules_.missing) {
-    if (text == marker) return missing_value;
-  }
   std::string_view number = text;
   char buffer[64];
   bool readable = false;
@@ -174,6 +185,10 @@ double StationFile::parse(std::size_t field, Column column) const {
       if (v == marker) return missing_value;
     }
     return v;
+  }
+  // A marker that is a number was matched as one above; the others as they are written.
+  for (const std::string& marker : rules_.missing) {
+    if (text == marker) return missing_value;
   }
   std::string markers = "an empty field";
   for (const std::string& marker : rules_.missing) markers += ", " + marker;

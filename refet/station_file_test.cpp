@@ -32,6 +32,7 @@ TEST(StationFile, ColumnsByNameInAnyOrderAndCaseWithTheSeparatorOfTheHeader) {
       {"\xEF\xBB\xBF\"date\";\"tmin\";\"tMax\"\r\n2024-06-01;12.3;21.5\r\n", {}, ';'},
       {"tmin\tdate\ttmax\n 12.3 \t2024-06-01\t21.5\n", {}, '\t'},
       {"date;tmax;tmin\n2024-06-01;21,5;12,3\n", {.decimal_comma = true}, ';'},
+      {"station,date,tmax,tmin\n\"Uccle, \"\"BE\"\"\",2024-06-01,\"21.5\",12.3\n", {}, ','},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

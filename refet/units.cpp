@@ -139,7 +139,12 @@ std::string shortest(double v) {
 }  // namespace
 
 ColumnUnits::ColumnUnits(bool hourly) : hourly_(hourly) {
-  for (std::size_t c = 1; c < column_count; ++c) units_[c] = units_of(Column(c), hourly).front();
+  for (std::size_t c = 1; c < column_count; ++c) {
+    units_[c] = units_of(Column(c), hourly).front();
+    const Range r = range_of(Column(c), hourly);
+    low_[c] = r.low;
+    high_[c] = r.high;
+  }
 }
 
 std::string ColumnUnits::accepted(Column column, bool hourly) {

@@ -36,6 +36,12 @@ class ColumnUnits {
   /// The value in the column's FAO-56 unit.
   double convert(Column column, double v) const { return of(column).convert(v); }
 
+  /// Whether converted value `v` lies within the physical range of its column.
+  bool in_range(Column column, double v) const {
+    const auto c = static_cast<std::size_t>(column);
+    return v >= low_[c] && v <= high_[c];
+  }
+
   /// What a value outside the physical range of its column says, or an empty text when it is
   /// within it (or NaN). `v` is converted; `written` is the value as the file writes it.
   std::string out_of_range(Column column, double v, double written) const;
@@ -51,6 +57,7 @@ class ColumnUnits {
   bool hourly_;
   std::array<const Unit*, column_count> units_{};
   std::array<bool, column_count> declared_{};
+  std::array<double, column_count> low_{}, high_{};
 };
 
 }  // namespace hydrokit::refet

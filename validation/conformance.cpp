@@ -261,8 +261,9 @@ std::vector<Check> nist_norris(const std::filesystem::path& data, const std::str
   for (const Row& row : read_csv(data / "nist" / "norris_certified.csv")) {
     certified[row.at("quantity")] = row.at("certified_value");
   }
-  const auto n = x.size();
-  const linfit::LineFit line = linfit::linfit(x, y);
+  const auto n = static_cast<std::int32_t>(x.size());
+  const linfit::LineFit fit = linfit::linfit(x, y);
+
   // The program on the same data: the count, then one "x y" record a point; mode 0 fits all.
   std::string input = std::to_string(n) + "\n";
   for (std::size_t i = 0; i < x.size(); ++i) input += shortest(x[i]) + " " + shortest(y[i]) + "\n";
@@ -291,11 +292,11 @@ std::vector<Check> nist_norris(const std::filesystem::path& data, const std::str
     double routine_minimum, report_minimum;
   };
   const Quantity quantities[] = {
-      {"intercept B0", "B0", line.a, "a", 12, 7},
-      {"slope B1", "B1", line.b, "b", 12, 7},
-      {"standard deviation of B0", "sd_B0", line.da, "da", 12, 7},
-      {"standard deviation of B1", "sd_B1", line.db, "db", 12, 7},
-      {"R squared", "R_squared", line.r2, "r^2", 12, 7},
+      {"intercept B0", "B0", fit.a, "a", 12, 7},
+      {"slope B1", "B1", fit.b, "b", 12, 7},
+      {"standard deviation of B0", "sd_B0", fit.da, "da", 12, 7},
+      {"standard deviation of B1", "sd_B1", fit.db, "db", 12, 7},
+      {"R squared", "R_squared", fit.r2, "r^2", 12, 7},
   };
   std::vector<Check> checks;
   for (const Quantity& q : quantities) {
@@ -341,11 +342,11 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
       line.erase(line.find_last_not_of(" \t\r") + 1);
       if (!line.empty()) x.push_back(number(line));
     }
-    const auto n = static_cast<std::int64_t>(x.size());
-    const std::vector<double> dx(x.size(), 1.0);
-    const covstat::WeightedStatistics stats =
-        covstat::covstat({x, x.size(), 1, x.size()}, {dx, x.size(), 1, x.size()});
-    const double ave = stats.means.at(0), cov = stats.covariance.at(0);
+    const auto n = static_cast<std::int32_t>(x.size());
+    std::vector<double> dx(x.size(), 1.0);
+    const covstat::WeightedStatistics statistics =
+        covstat::covstat({x, x.size(), 1, x.size()}, {dx, dx.size(), 1, dx.size()});
+    const double ave = statistics.means[0], sd = covstat::standard_deviations(statistics)[0];
     double mean = number(row.at("sample_mean")), s = number(row.at("sample_sd"));
     // One uncertainty for all makes covstat's covariance the population one (divide by n).
     double expected_sd = s * std::sqrt((n - 1.0) / n);
@@ -357,7 +358,7 @@ std::vector<Check> nist_univariate(const std::filesystem::path& data) {
         {"mean", row.at("sample_mean"), ave, mean, 13},
         {"standard deviation, s*sqrt((n-1)/n)",
          row.at("sample_sd") + " * sqrt(" + std::to_string(n - 1) + "/" + std::to_string(n) + ")",
-         std::sqrt(cov), expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
+         sd, expected_sd, set.rfind("NumAcc", 0) == 0 ? 8.0 : 12.0},
     };
     for (const Quantity& q : quantities) {
       Check c;

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+// Speed of the correctly rounded functions beside the C library's, on the ranges the routines
+// use, and of the accurate path alone (on hard cases, which always take it).
+//   build/default/bin/math_bench
+// The library picks exact products by FMA where the compiler targets it (-mfma, -march=haswell)
+// and by splitting elsewhere; build both ways to compare.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include <hydrokit/math/functions.h>
+
+#include "exp_log_hard_cases.h"
+
+namespace hydrokit::math {
+namespace {
+
+constexpr std::size_t count = 4096;
+
+template <class Draw>
+std::vector<double> arguments(Draw draw) {
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<double> v(count);
+  for (double& x : v) x = draw(unit(random), unit(random));
+  return v;
+}
+
+// Saturation vapour pressure's exponents, T from -60 to 60; wind heights' logs; the monthly
+// bases and exponents.
+const std::vector<double> exp_arguments =
+    arguments([](double u, double) { return 17.27 * (120 * u - 60) / (120 * u - 60 + 237.3); });
+const std::vector<double> exp10_arguments = arguments(
+    [](double u, double) { return 7.5 * (120 * u - 60) / (120 * u - 60 + 237.3) + 0.7858; });
+const std::vector<double> log_arguments = arguments([](double u, double) { return 1 + 9999 * u; });
+const std::vector<double> pow_bases = arguments([](double u, double) { return 20 * u; });
+const std::vector<double> pow_exponents = arguments([](double, double v) { return 0.5 + 3.8 * v; });
+
+template <double (*f)(double)>
+void unary(benchmark::State& state, const std::vector<double>& x) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f(x[i]));
+    i = (i + 1) % x.size();
+  }
+}
+
+template <double (*f)(double, double)>
+void binary(benchmark::State& state) {
+  std::size_t i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(f(pow_bases[i], pow_exponents[i]));
+    i = (i + 1) % count;
+  }
+}
+
+double c_exp(double x) {
+  return std::exp(x);
+}
+double c_log(double x) {
+  return std::log(x);
+}
+double c_exp10(double x) {
+  return std::pow(10.0, x);
+}
+double c_pow(double x, double y) {
+  return std::pow(x, y);
+}
+
+void BM_exp(benchmark::State& s) {
+  unary<exp>(s, exp_arguments);
+}
+void BM_exp_c_library(benchmark::State& s) {
+  unary<c_exp>(s, exp_arguments);
+}
+void BM_exp10(benchmark::State& s) {
+  unary<exp10>(s, exp10_arguments);
+}
+void BM_exp10_c_library(benchmark::State& s) {
+  unary<c_exp10>(s, exp10_arguments);
+}
+void BM_log(benchmark::State& s) {
+  unary<log>(s, log_arguments);
+}
+void BM_log_c_library(benchmark::State& s) {
+  unary<c_log>(s, log_arguments);
+}
+BENCHMARK(BM_exp);
+BENCHMARK(BM_exp_c_library);
+BENCHMARK(BM_exp10);
+BENCHMARK(BM_exp10_c_library);
+BENCHMARK(BM_log);
+BENCHMARK(BM_log_c_library);
+BENCHMARK(binary<pow>)->Name("BM_pow");
+BENCHMARK(binary<c_pow>)->Name("BM_pow_c_library");
+
+// The accurate path: each of these arguments is too close to a midpoint for the fast one.
+void BM_exp_accurate_path(benchmark::State& state) {
+  const std::vector<double> x(std::begin(testing::hard_exp), std::end(testing::hard_exp));
+  unary<exp>(state, x);
+}
+void BM_pow_accurate_path(benchmark::State& state) {
+  std::size_t i = 0;
+  constexpr std::size_t n = std::size(testing::hard_pow);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(pow(testing::hard_pow[i].first, testing::hard_pow[i].second));
+    i = (i + 1) % n;
+  }
+}
+BENCHMARK(BM_exp_accurate_path);
+BENCHMARK(BM_pow_accurate_path);
+
+}  // namespace
+}  // namespace hydrokit::math
