@@ -45,6 +45,7 @@ setup(
             include_dirs=[".", *(f"{folder}/include" for folder in folders)],
             cxx_std=20,
             extra_compile_args=["-std=c++20", "-ffp-contract=off", "-fno-fast-math", "-O2"],
+            define_macros=[("HYDROKIT_VERSION", f'"{version}"')],
         )
     ],
     cmdclass={"build_ext": build_ext},

@@ -8,7 +8,12 @@
 // product is exact either by a fused multiply-add, where the target has one in hardware, or by
 // Dekker's splitting: both give the same pair, so the choice changes speed, never a bit.
 
+#include <cfloat>
 #include <cmath>
+
+// The sums and products are exact only when each operation rounds to double, not to a wider
+// register (x87): on 32-bit x86, build with -msse2 -mfpmath=sse.
+static_assert(FLT_EVAL_METHOD == 0, "hydrokit::math needs double arithmetic in double registers");
 
 namespace hydrokit::math::detail {
 

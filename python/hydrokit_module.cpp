@@ -424,21 +424,24 @@ PYBIND11_MODULE(_hydrokit, m) {
   // in hydrokit/__init__.py, which passes the arguments as one tuple.
   namespace pm = hydrokit::penman;
   def_elementwise(m, "doy", hydrokit::calendar::doy, {"year", "month", "day"});
-  def_elementwise(m, "es", pm::es, {"t"});
-  def_elementwise(m, "de", pm::de, {"t"});
-  def_elementwise(m, "ea", pm::ea, {"t", "rh"});
-  def_elementwise(m, "l", pm::l, {"t"});
-  def_elementwise(m, "f", pm::f, {"u", "z"});
-  def_elementwise(m, "doda", pm::doda, {"j"});
-  def_elementwise(m, "d", pm::d, {"j"});
-  def_elementwise(m, "omega", pm::omega, {"j", "phi"});
-  def_elementwise(m, "np", pm::np, {"j", "phi"});
-  def_elementwise(m, "qa", pm::qa, {"j", "phi"});
-  def_elementwise(m, "s", pm::s, {"j", "albedo", "phi", "t", "rh", "n"});
+  def_elementwise(m, "doy_defined", hydrokit::calendar::doy_defined, {"year", "month", "day"});
+  def_elementwise(m, "saturation_vapour_pressure", pm::es, {"temperature"});
+  def_elementwise(m, "vapour_pressure_slope", pm::de, {"temperature"});
+  def_elementwise(m, "actual_vapour_pressure", pm::ea, {"temperature", "humidity"});
+  def_elementwise(m, "latent_heat", pm::l, {"temperature"});
+  def_elementwise(m, "wind_function", pm::f, {"wind", "height"});
+  def_elementwise(m, "sun_distance_ratio", pm::doda, {"day_of_year"});
+  def_elementwise(m, "declination", pm::d, {"day_of_year"});
+  def_elementwise(m, "sunset_hour_angle", pm::omega, {"day_of_year", "latitude"});
+  def_elementwise(m, "day_length", pm::np, {"day_of_year", "latitude"});
+  def_elementwise(m, "extraterrestrial_radiation", pm::qa, {"day_of_year", "latitude"});
+  def_elementwise(m, "net_radiation", pm::s,
+                  {"day_of_year", "albedo", "latitude", "temperature", "humidity", "sunshine"});
   def_kernel<double, double, double, double, int32_t, int32_t, int32_t, double, double, double,
              double>(
       m, "et", CachedEt(),
-      {"albedo", "latitude", "height", "year", "month", "day", "t", "rh", "sunshine", "wind"});
+      {"albedo", "latitude", "height", "year", "month", "day", "temperature", "humidity",
+       "sunshine", "wind"});
 
   m.def("monthly_pet", &monthly_pet, arg("precipitation"), arg("temperature"), arg("factor"),
         arg("days"));
@@ -447,5 +450,6 @@ PYBIND11_MODULE(_hydrokit, m) {
   m.def("running_mean", &running_mean, arg("residuals"), arg("years"), py::kw_only(),
         arg("threads") = 0);
   m.attr("most_years") = hydrokit::movavg::most_years;
+  m.attr("version") = HYDROKIT_VERSION;
   hydrokit::python::register_refet(m);
 }

@@ -320,6 +320,8 @@ class Station {
   double actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const;
   void write_line(const LineResult& result);
   void write_totals(const PeriodTotals& totals);
+  void add_to_totals(const Stamp& stamp, double et0, double precipitation);
+  void close_day();
 
   const Settings& s_;
   StationFile& file_;
@@ -329,6 +331,13 @@ class Station {
   std::optional<Stamp> previous_;
   std::int64_t previous_line_ = 0;
   std::optional<Totals> totals_;
+  // The sums of the hours of one day, for the totals of hourly data.
+  struct HourSums {
+    std::int64_t day = 0;
+    bool open = false;
+    double et0 = 0, precipitation = 0;
+    std::int32_t et0_hours = 0, precipitation_hours = 0;
+  } hours_;
   double night_relative_radiation_ = 0.5;
   std::array<double, column_count> values_{};
   std::string out_;
@@ -385,7 +394,6 @@ void Station::first_line(const Stamp& stamp) {
     if (!s_.longitude || !s_.timezone_longitude) {
       file_.reject(Column::date, "hourly data, which need --longitude and --timezone-longitude");
     }
-    if (s_.aggregate) file_.reject(Column::date, "hourly data: --aggregate totals days");
   }
   check_columns();
   // The header comment and line.
@@ -602,15 +610,43 @@ LineResult Station::daily(const Stamp& stamp) {
   return r;
 }
 
+// The day of an hour's midpoint, half an hour before the end its line gives: the hour that
+// ends at 00:00 is the last of the day before.
+std::int64_t midpoint_day(const Stamp& stamp) {
+  const std::int64_t midpoint = stamp.minute_number() - 30;
+  return midpoint >= 0 ? midpoint / 1440 : (midpoint - 1439) / 1440;
+}
+
+void Station::add_to_totals(const Stamp& stamp, double et0, double precipitation) {
+  const auto emit = [this](const PeriodTotals& t) { write_totals(t); };
+  if (!hourly_) {
+    totals_->add(stamp.day_number, et0, precipitation, emit);
+    return;
+  }
+  // Hours are summed into days first: a day has a value when each of its 24 hours has one.
+  const std::int64_t day = midpoint_day(stamp);
+  if (hours_.open && day != hours_.day) close_day();
+  if (!hours_.open) hours_ = {day, true};
+  if (!std::isnan(et0)) hours_.et0 += et0, ++hours_.et0_hours;
+  if (!std::isnan(precipitation))
+    hours_.precipitation += precipitation, ++hours_.precipitation_hours;
+}
+
+void Station::close_day() {
+  if (!hours_.open) return;
+  totals_->add(hours_.day, hours_.et0_hours == 24 ? hours_.et0 : nan,
+               hours_.precipitation_hours == 24 ? hours_.precipitation : nan,
+               [this](const PeriodTotals& t) { write_totals(t); });
+  hours_.open = false;
+}
+
 LineResult Station::hourly(const Stamp& stamp) {
   LineResult r;
   r.intermediates.fill(nan);
   auto& in = r.intermediates;
   const auto set = [&in](Intermediate i, double v) { in[static_cast<std::size_t>(i)] = v; };
-  // The hour's midpoint, half an hour before the end its line gives, on its own day.
-  const std::int64_t midpoint = stamp.minute_number() - 30;
-  const std::int64_t day = midpoint >= 0 ? midpoint / 1440 : (midpoint - 1439) / 1440;
-  const double t = static_cast<double>(midpoint - day * 1440) / 60;
+  const std::int64_t day = midpoint_day(stamp);
+  const double t = static_cast<double>(stamp.minute_number() - 30 - day * 1440) / 60;
   const std::optional<Stamp> date = parse_stamp(iso_date(day));
   const double j = calendar::doy(date->year, date->month, date->day);
   const double latitude = *s_.latitude, elevation = *s_.elevation;
@@ -739,14 +775,14 @@ void Station::run() {
       estimated_wind_ += r.estimated.wind;
     }
     if (totals_) {
-      totals_->add(stamp.day_number, r.et0, value(Column::precipitation),
-                   [this](const PeriodTotals& t) { write_totals(t); });
+      add_to_totals(stamp, r.et0, value(Column::precipitation));
     } else {
       write_line(r);
     }
   }
   if (!previous_) file_.reject("no line after the header");
   if (totals_) {
+    close_day();
     if (const std::optional<PeriodTotals> last = totals_->finish()) write_totals(*last);
   }
   const std::string unit = hourly_ ? "hour" : "day";

@@ -15,67 +15,91 @@ _RealArray = npt.ArrayLike
 _IntArray = npt.ArrayLike
 _Float64 = numpy.ndarray[Any, numpy.dtype[numpy.float64]]
 _Int32 = numpy.ndarray[Any, numpy.dtype[numpy.int32]]
+_Dates = npt.ArrayLike  # datetime64 values: an array, a pandas DatetimeIndex or Series, ...
 
 MOST_YEARS: int
+STANDARD_HEIGHT: float
+__version__: str
 
 @overload
 def doy(year: _Int, month: _Int, day: _Int, *, threads: int = ...) -> numpy.int32: ...  # type: ignore[misc]
 @overload
 def doy(year: _IntArray, month: _IntArray, day: _IntArray, *, threads: int = ...) -> _Int32: ...
 @overload
-def es(t: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def saturation_vapour_pressure(temperature: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def es(t: _RealArray, *, threads: int = ...) -> _Float64: ...
+def saturation_vapour_pressure(temperature: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def de(t: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def vapour_pressure_slope(temperature: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def de(t: _RealArray, *, threads: int = ...) -> _Float64: ...
+def vapour_pressure_slope(temperature: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def ea(t: _Real, rh: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def actual_vapour_pressure(temperature: _Real, humidity: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def ea(t: _RealArray, rh: _RealArray, *, threads: int = ...) -> _Float64: ...
+def actual_vapour_pressure(temperature: _RealArray, humidity: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def l(t: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def latent_heat(temperature: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def l(t: _RealArray, *, threads: int = ...) -> _Float64: ...
+def latent_heat(temperature: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def f(u: _Real, z: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def sun_distance_ratio(day_of_year: _Int, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def f(u: _RealArray, z: _RealArray, *, threads: int = ...) -> _Float64: ...
+def sun_distance_ratio(day_of_year: _IntArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def doda(j: _Int, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def declination(day_of_year: _Int, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def doda(j: _IntArray, *, threads: int = ...) -> _Float64: ...
+def declination(day_of_year: _IntArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def d(j: _Int, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def sunset_hour_angle(day_of_year: _Int, latitude: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def d(j: _IntArray, *, threads: int = ...) -> _Float64: ...
+def sunset_hour_angle(day_of_year: _IntArray, latitude: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def omega(j: _Int, phi: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def day_length(day_of_year: _Int, latitude: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def omega(j: _IntArray, phi: _RealArray, *, threads: int = ...) -> _Float64: ...
+def day_length(day_of_year: _IntArray, latitude: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def np(j: _Int, phi: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def extraterrestrial_radiation(day_of_year: _Int, latitude: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def np(j: _IntArray, phi: _RealArray, *, threads: int = ...) -> _Float64: ...
+def extraterrestrial_radiation(day_of_year: _IntArray, latitude: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def qa(j: _Int, phi: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
+def net_radiation(day_of_year: _Int, albedo: _Real, latitude: _Real, temperature: _Real, humidity: _Real, sunshine: _Real, *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def qa(j: _IntArray, phi: _RealArray, *, threads: int = ...) -> _Float64: ...
+def net_radiation(day_of_year: _IntArray, albedo: _RealArray, latitude: _RealArray, temperature: _RealArray, humidity: _RealArray, sunshine: _RealArray, *, threads: int = ...) -> _Float64: ...
 @overload
-def s(j: _Int, albedo: _Real, phi: _Real, t: _Real, rh: _Real, n: _Real, *,  # type: ignore[misc]
-      threads: int = ...) -> float: ...
+def wind_function(wind: _Real, height: _Real = ..., *, threads: int = ...) -> float: ...  # type: ignore[misc]
 @overload
-def s(j: _IntArray, albedo: _RealArray, phi: _RealArray, t: _RealArray, rh: _RealArray,
-      n: _RealArray, *, threads: int = ...) -> _Float64: ...
+def wind_function(wind: _RealArray, height: _RealArray = ..., *, threads: int = ...) -> _Float64: ...
 @overload
 def et(albedo: _Real, latitude: _Real, height: _Real, year: _Int, month: _Int, day: _Int,  # type: ignore[misc]
-       t: _Real, rh: _Real, sunshine: _Real, wind: _Real, *,
+       temperature: _Real, humidity: _Real, sunshine: _Real, wind: _Real, *,
        threads: int = ...) -> float: ...
 @overload
 def et(albedo: _RealArray, latitude: _RealArray, height: _RealArray, year: _IntArray,
-       month: _IntArray, day: _IntArray, t: _RealArray, rh: _RealArray, sunshine: _RealArray,
-       wind: _RealArray, *, threads: int = ...) -> _Float64: ...
+       month: _IntArray, day: _IntArray, temperature: _RealArray, humidity: _RealArray,
+       sunshine: _RealArray, wind: _RealArray, *, threads: int = ...) -> _Float64: ...
+@overload
+def et(albedo: _Real, latitude: _Real, *, year: _Int, month: _Int, day: _Int,  # type: ignore[misc]
+       temperature: _Real, humidity: _Real, sunshine: _Real, wind: _Real, height: _Real = ...,
+       threads: int = ...) -> float: ...
+@overload
+def et(albedo: _RealArray, latitude: _RealArray, *, year: _IntArray, month: _IntArray,
+       day: _IntArray, temperature: _RealArray, humidity: _RealArray, sunshine: _RealArray,
+       wind: _RealArray, height: _RealArray = ..., threads: int = ...) -> _Float64: ...
+@overload
+def et(albedo: _RealArray, latitude: _RealArray, *, date: _Dates, temperature: _RealArray,
+       humidity: _RealArray, sunshine: _RealArray, wind: _RealArray, height: _RealArray = ...,
+       threads: int = ...) -> _Float64: ...
+
+es = saturation_vapour_pressure
+de = vapour_pressure_slope
+ea = actual_vapour_pressure
+l = latent_heat
+f = wind_function
+doda = sun_distance_ratio
+d = declination
+omega = sunset_hour_angle
+qa = extraterrestrial_radiation
+s = net_radiation
 
 class MonthlyPet(NamedTuple):
     precipitation: float

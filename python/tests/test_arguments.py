@@ -33,9 +33,9 @@ def arguments(name, count, rng):
         "omega": [(-10, 380), (-90, 90)], "np": [(-10, 380), (-90, 90)],
         "qa": [(-10, 380), (-90, 90)],
         "s": [(1, 366), (0, 1), (-80, 80), (-30, 45), (0, 100), (0, 18)],
-        "et": [(0, 1), (-80, 80), (0.5, 12), (-3000, 3000), (0, 15), (-5, 40), (-30, 45),
+        "et": [(0, 1), (-80, 80), (0.5, 12), (-3000, 3000), (1, 14), (-5, 40), (-30, 45),
                (0, 110), (0, 18), (0, 15)],
-        "doy": [(-3000, 3000), (0, 15), (-5, 40)],
+        "doy": [(-3000, 3000), (1, 14), (-5, 40)],
     }[name]
     return [rng.integers(low, high, count, dtype=numpy.int32) if integer
             else rng.uniform(low, high, count) for integer, (low, high) in
@@ -66,7 +66,7 @@ def bits(values):
 def test_every_element_is_the_routine_s_value(name):
     rng = numpy.random.default_rng(sum(map(ord, name)))
     columns = arguments(name, 4000, rng)
-    computed = getattr(hydrokit, name)(*columns)
+    computed = getattr(hydrokit, "day_length" if name == "np" else name)(*columns)
     expected = reference(name, columns)
     if name == "doy":
         assert computed.dtype == numpy.int32 and computed.tolist() == expected
@@ -129,7 +129,6 @@ def test_scalars_give_numpy_scalars_and_any_real_dtype_is_taken():
     t32 = numpy.array([0.1, 10.7], dtype=numpy.float32)
     assert numpy.array_equal(hydrokit.es(t32), hydrokit.es(t32.astype(numpy.float64)))
     assert numpy.array_equal(hydrokit.doy(numpy.array([2000], dtype=numpy.uint16), 3, 1), [61])
-    assert hydrokit.doy(2023, 14, 1) == 0  # a month outside the table
 
 
 def test_pandas_series_give_series_on_their_index():
@@ -147,17 +146,19 @@ def test_pandas_series_give_series_on_their_index():
 
 @pytest.mark.parametrize("call, error, message", [
     (lambda: hydrokit.ea([1.0, 2.0, 3.0], [50.0, 60.0]), ValueError,
-     "hydrokit.ea: argument 'rh' of shape (2,) does not broadcast with the shape (3,)"),
+     "hydrokit.actual_vapour_pressure: argument 'humidity' of shape (2,) does not broadcast "
+     "with the shape (3,)"),
     (lambda: hydrokit.et(0.23, 50, 2, 2001, 7.0, 15, 20, 70, 8, 2), TypeError,
      "hydrokit.et: argument 'month' must hold integers, not dtype float64"),
     (lambda: hydrokit.et(0.23, 50, 2, 2001, 7, 15, "20", 70, 8, 2), TypeError,
-     "hydrokit.et: argument 't' must hold real numbers"),
-    (lambda: hydrokit.es([1 + 2j]), TypeError, "argument 't' must hold real numbers"),
-    (lambda: hydrokit.es(None), TypeError, "argument 't' must hold real numbers"),
+     "hydrokit.et: argument 'temperature' must hold real numbers"),
+    (lambda: hydrokit.es([1 + 2j]), TypeError, "argument 'temperature' must hold real numbers"),
+    (lambda: hydrokit.es(None), TypeError, "argument 'temperature' must hold real numbers"),
     (lambda: hydrokit.doy(2 ** 31, 1, 1), ValueError,
      "hydrokit.doy: argument 'year' holds 2147483648, outside the 32-bit integer range"),
     (lambda: hydrokit.doy(1, [1, -2 ** 31 - 1], 1), ValueError, "argument 'month' holds"),
-    (lambda: hydrokit.es(1.0, threads=-1), ValueError, "hydrokit.es: argument 'threads'"),
+    (lambda: hydrokit.es(1.0, threads=-1), ValueError,
+     "hydrokit.saturation_vapour_pressure: argument 'threads'"),
     (lambda: hydrokit.running_mean(numpy.ones(1000), 0), ValueError,
      "hydrokit.running_mean: argument 'years' is 0: a window must be from 1 to 5883516 years"),
     (lambda: hydrokit.running_mean(numpy.ones(1000), 5883517), ValueError,

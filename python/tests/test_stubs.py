@@ -27,6 +27,13 @@ correlation: numpy.ndarray = stats.correlation
 year = hydrokit.monthly_pet(800.0, t, t, [30] * 12)
 rows: numpy.ndarray = year.running_sum + year.heat_index
 means: numpy.ndarray = hydrokit.running_mean(t, 1, threads=2)
+by_name: float = hydrokit.et(albedo=0.23, latitude=52.0, year=2024, month=6, day=1,
+                             temperature=20.0, humidity=70.0, sunshine=8.0, wind=3.0)
+dated: numpy.ndarray = hydrokit.et(0.23, 52.0, date=numpy.arange("2024-06-01", "2024-06-11",
+                                   dtype="datetime64[D]"), temperature=t, humidity=70.0,
+                                   sunshine=8.0, wind=3.0)
+length: float = hydrokit.day_length(172, 52.0) + hydrokit.es(20.0) + hydrokit.wind_function(2.0)
+version: str = hydrokit.__version__
 """
 
 
@@ -47,4 +54,9 @@ def test_the_stubs_type_the_uses(tmp_path):
 
 def test_the_stubs_refuse_a_missing_argument(tmp_path):
     done = mypy(USES + "hydrokit.ea(20.0)\n", tmp_path)
-    assert done.returncode == 1 and 'No overload variant of "ea"' in done.stdout
+    assert done.returncode == 1 and "No overload variant" in done.stdout
+    done = mypy(USES + "hydrokit.et(0.23, 52.0, temperature=20.0, humidity=70.0, sunshine=8.0, "
+                "wind=3.0)\n", tmp_path)
+    assert done.returncode == 1 and "No overload variant" in done.stdout
+    done = mypy(USES + "hydrokit.np(1, 2.0)\n", tmp_path)
+    assert done.returncode == 1 and 'has no attribute "np"' in done.stdout
