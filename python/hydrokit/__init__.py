@@ -45,10 +45,13 @@ __all__ = [
 #: The version of hydrokit, the CMake project's.
 __version__ = _hydrokit.version
 
-# Reference evapotranspiration (hydrokit/refet.py), as hydrokit.fao56_daily and so on.
-from .refet import *  # noqa: E402,F401,F403
+# Reference evapotranspiration: every routine as hydrokit.refet.<name> (hydrokit/refet.py), the
+# methods as hydrokit.<method> too.
 from . import refet  # noqa: E402
-__all__ += refet.__all__
+from .refet import (  # noqa: E402,F401
+    fao56_daily, fao56_hourly, asce_daily, asce_hourly, hargreaves_samani, priestley_taylor,
+    makkink, oudin, hamon)
+__all__ += ["refet", *refet.METHODS]
 
 #: The largest window of ``running_mean`` in years: 365 records a year, within 32 bits.
 MOST_YEARS = _hydrokit.most_years

@@ -2,6 +2,10 @@
 """Reference evapotranspiration: FAO-56 chapter 3's quantities, FAO-56 and ASCE-EWRI
 Penman-Monteith, and the low-data methods, every value bit for bit the C++ routine's.
 
+hydrokit.refet.<name> for every routine, hydrokit.<method> for the methods too. The quantities
+are FAO-56's (e.g. saturation_vapour_pressure in kPa, eq. 11), not those of the penman routine
+that hydrokit.<name> gives under some of the same names.
+
 Every argument is keyword-only and named by its quantity; its unit is in the docstring (FAO-56's:
 °C, kPa, MJ m-2 day-1 for days and MJ m-2 hour-1 for hours, m/s, m, decimal degrees north and
 east). Arguments broadcast as numpy's functions do (scalars, lists, numpy arrays, pandas Series,
@@ -23,6 +27,10 @@ night's cloudiness from hour to hour; the results do not depend on it.
 import numpy
 
 from . import _hydrokit
+
+#: The methods, which the package also offers as hydrokit.<method>.
+METHODS = ["fao56_daily", "fao56_hourly", "asce_daily", "asce_hourly", "hargreaves_samani",
+           "priestley_taylor", "makkink", "oudin", "hamon"]
 
 __all__ = [
     "atmospheric_pressure", "psychrometric_constant", "saturation_vapour_pressure",

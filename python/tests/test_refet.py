@@ -68,9 +68,9 @@ def test_every_method_gives_the_cpp_routines_bits():
          ["oudin " + text(*row) + "\n" for row in zip(lat, j, tmean)]),
         (hydrokit.hamon(tmean=tmean, latitude=lat, date=j),
          ["hamon " + text(*row) + "\n" for row in zip(lat, j, tmean)]),
-        (hydrokit.extraterrestrial_radiation(latitude=lat, date=j),
+        (hydrokit.refet.extraterrestrial_radiation(latitude=lat, date=j),
          ["extraterrestrial_radiation " + text(*row) + "\n" for row in zip(lat, j)]),
-        (hydrokit.actual_vapour_pressure_from_rh(tmax=tmax, tmin=tmin, rh_max=90.0, rh_min=40.0),
+        (hydrokit.refet.actual_vapour_pressure_from_rh(tmax=tmax, tmin=tmin, rh_max=90.0, rh_min=40.0),
          ["actual_vapour_pressure_from_rh " + text(a, b, 90, 40) + "\n"
           for a, b in zip(tmax, tmin)]),
     ]
@@ -92,7 +92,7 @@ def test_an_hourly_series_is_the_span_form_on_the_same_hours():
     j = hydrokit.refet._day_of_year(middle)
     hour = (middle - middle.astype("datetime64[D]")) / numpy.timedelta64(1, "h")
     t = 15 + 8 * numpy.sin((hour - 9) / 24 * 2 * numpy.pi)
-    ra = hydrokit.extraterrestrial_radiation_period(latitude=50.8, longitude=4.35,
+    ra = hydrokit.refet.extraterrestrial_radiation_period(latitude=50.8, longitude=4.35,
                                                     timezone_longitude=15, date=j, hour=hour)
     rs = ra * numpy.where(j == j[0], 0.4, 0.7)
     for name, surface in (("fao56_hourly", -1), ("asce_hourly", 1)):
@@ -134,7 +134,7 @@ def test_broadcasting_scalars_and_types_in_give_the_same_types_out():
     one = hydrokit.fao56_daily(tmax=21.5, tmin=12.3, ea=1.409, rs=22.07, wind=10 / 3.6,
                                wind_height=10, latitude=50.8, elevation=100, date=187)
     assert isinstance(one, numpy.float64) and round(float(one), 2) == 3.88  # FAO-56 Example 18
-    grid = hydrokit.extraterrestrial_radiation(latitude=numpy.array([[-70.0], [0.0], [70.0]]),
+    grid = hydrokit.refet.extraterrestrial_radiation(latitude=numpy.array([[-70.0], [0.0], [70.0]]),
                                                date=numpy.arange(1, 366))
     assert grid.shape == (3, 365) and not numpy.isnan(grid).any() and (grid >= 0).all()
     index = pandas.date_range("2024-01-01", periods=5, freq="D", name="day")
