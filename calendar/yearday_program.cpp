@@ -15,11 +15,12 @@ const io::Usage usage{
     "file.\n"};
 
 void program(io::Session& session) {
-  static const io::Format format("(I3.3)");
+  // The ordinal day in an integer field of width 3, at least 3 digits.
+  static constexpr io::Layout ordinal_day{io::IntegerField{3, 3}};
   std::int32_t year = 0, month = 0, day = 0;
   session.input.read(year, month, day);
   require_doy_defined(session.input, 0, year, month, day);
-  session.output.write(format, doy(year, month, day));
+  session.output.write(ordinal_day, doy(year, month, day));
 }
 
 }  // namespace hydrokit::calendar

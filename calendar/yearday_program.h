@@ -6,7 +6,8 @@
 
 namespace hydrokit::calendar {
 
-/// Reads year, month and day free-form and writes doy() under "(I3.3)". A month outside 1 to 13,
+/// Reads year, month and day free-form and writes doy() in an integer field of width 3, at least
+/// 3 digits. A month outside 1 to 13,
 /// or a day that takes the sum past 32 bits, is rejected as an input error naming the value.
 void program(io::Session& session);
 

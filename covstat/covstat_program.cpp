@@ -23,7 +23,7 @@ const io::Usage usage{
 
 namespace {
 
-// The parameters that one record of "(10(1x,E20.12))" holds; the data are held as they come.
+// The parameters that one report row holds; the data are held as they come.
 constexpr std::int32_t kParameters = 10;
 // Rows held before the data ask for more: the storage follows the data read, not the count
 // that the input announces (which may be far more than the input holds).
@@ -59,18 +59,14 @@ class Columns {
   std::unique_ptr<double[]> data_;
 };
 
-void write_row(io::RecordWriter& output, std::span<const double> values) {
-  static const io::Format row("(10(1x,E20.12))");
-  const std::vector<io::Item> items(values.begin(), values.end());
-  output.write(row, std::span<const io::Item>(items));
-}
+// A report row holds one cell a parameter: a blank, then an exponent field of width 20, 12
+// significant digits.
+constexpr io::Layout cell{io::Blanks{1}, io::ExponentField{20, 12}};
+constexpr io::Layout count{io::IntegerField{5}};
 
 }  // namespace
 
 void program(io::Session& session) {
-  static const io::Format text("(A)");
-  static const io::Format count("(I5)");
-
   std::int32_t n = 0, m = 0;
   session.input.read(n, m);
   if (m > kParameters) {
@@ -102,20 +98,19 @@ void program(io::Session& session) {
     return std::span<const double>(values.data(), used);
   };
 
-  session.output.write(text, "--- Number of data ---");
-  session.output.write(count, n);
-  session.output.write(text, "--- Number of parameter ---");
-  session.output.write(count, m);
-  session.output.write(text, "--- Average ---");
-  write_row(session.output, statistics.means);
-  session.output.write(text, "--- Standard deviation ---");
-  write_row(session.output, deviations);
-  session.output.write(text, "--- Covariance ---");
-  for (std::size_t i = 0; i < used; ++i)
-    write_row(session.output, row_of(statistics.covariance, i));
-  session.output.write(text, "--- Correlation ---");
-  for (std::size_t i = 0; i < used; ++i)
-    write_row(session.output, row_of(statistics.correlation, i));
+  io::RecordWriter& out = session.output;
+  out.write(io::Layout{io::TextField{"--- Number of data ---"}});
+  out.write(count, n);
+  out.write(io::Layout{io::TextField{"--- Number of parameter ---"}});
+  out.write(count, m);
+  out.write(io::Layout{io::TextField{"--- Average ---"}});
+  out.write_row(cell, statistics.means);
+  out.write(io::Layout{io::TextField{"--- Standard deviation ---"}});
+  out.write_row(cell, deviations);
+  out.write(io::Layout{io::TextField{"--- Covariance ---"}});
+  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.covariance, i));
+  out.write(io::Layout{io::TextField{"--- Correlation ---"}});
+  for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.correlation, i));
 }
 
 }  // namespace hydrokit::covstat

@@ -68,46 +68,18 @@ std::string integer(std::int32_t v, int width, int min_digits) {
 
 }  // namespace
 
-std::string reference_field(const io::Descriptor& d, const io::Item& item) {
-  using Kind = io::Descriptor::Kind;
-  switch (d.kind) {
-    case Kind::text:
-      return std::string(item.text);
-    case Kind::integer:
-      return integer(item.integer, d.width, d.digits);
-    case Kind::fixed:
-      if (!std::isfinite(item.real)) return special(item.real, d.width);
-      return fixed(item.real, d.width, d.digits);
-    case Kind::exponent:
-      if (!std::isfinite(item.real)) return special(item.real, d.width);
-      return exponent(item.real, d.width, d.digits);
-    case Kind::skip:
-      break;
-  }
-  return std::string(static_cast<std::size_t>(d.width), ' ');
+std::string reference_field(const io::IntegerField& field, std::int32_t value) {
+  return integer(value, field.width, field.least_digits);
 }
 
-std::string reference_records(const io::Format& format, std::span<const io::Item> items) {
-  const auto descriptors = format.descriptors();
-  std::string out;
-  std::string pending_blanks;  // an nX is written only when a field follows it in its record
-  std::size_t next = 0;
-  for (const io::Item& item : items) {
-    for (;;) {
-      if (next == descriptors.size()) {
-        out += '\n';
-        pending_blanks.clear();
-        next = format.repeat_start();
-      }
-      const io::Descriptor& d = descriptors[next++];
-      if (d.is_data()) break;
-      pending_blanks += reference_field(d, item);
-    }
-    out += pending_blanks;
-    pending_blanks.clear();
-    out += reference_field(descriptors[next - 1], item);
-  }
-  return out + '\n';
+std::string reference_field(const io::FixedField& field, double value) {
+  if (!std::isfinite(value)) return special(value, field.width);
+  return fixed(value, field.width, field.decimals);
+}
+
+std::string reference_field(const io::ExponentField& field, double value) {
+  if (!std::isfinite(value)) return special(value, field.width);
+  return exponent(value, field.width, field.digits);
 }
 
 }  // namespace hydrokit::fuzz

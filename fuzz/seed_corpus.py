@@ -31,13 +31,6 @@ programs = {
     "movavg": ("movavg", True),
 }
 
-formats = [
-    "(I3.3)", "(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)", "(A,F16.10)",
-    "(A,E16.10)", "(I2,1x,I3,1x,I3,1x,F14.10,1x,F15.10)", "(10(1x,E20.12))", "(A)", "(I5)",
-    "(A,E15.8)", "(A,I7)", "(I6,3F11.3)", "(9x,I6)", "(2(I3,1X),3X)", "(E1000.1000)",
-]
-
-
 def put(target, data):
     folder = out / target
     folder.mkdir(parents=True, exist_ok=True)
@@ -73,11 +66,9 @@ for program, (folder, parameters) in programs.items():
 for text in texts:
     # Free-form reads: a script of reads of every kind, the text in pieces of 3 and 7 bytes.
     put("free_form_reader", bytes([8, 0, 1, 2, 3, 4, 5, 6 + 8 * 3, 7 + 8 * 11, 2, 3, 7]) + text)
-    # Formatted reads: "(9X,I6)" and "(I4,1X,I2)", then skips and reads in turn.
-    put("formatted_reader", bytes([1, 16, 11, 0, 2, 7, 2, 3, 0, 6, 2, 2, 2, 0, 0, 1, 1, 5]) + text)
-
-for text in formats:
-    put("format", bytes([len(text)]) + text.encode() + bytes([12]) + bytes(range(0, 256, 3)))
+    # Reads by columns: six skips, three header counts, then listing lines, the text in pieces
+    # of 3 and 7 bytes.
+    put("column_reader", bytes([14, 3, 3, 3, 3, 3, 3, 0, 0, 0, 1, 1, 1, 2, 1, 2, 3, 7]) + text)
 
 values = [3.84, 1.1, -0.0, 0.125, 9.9995, 5e-324, 1.7976931348623157e308, -0.04, 2.5, 1e22]
 record = b""

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Differential fuzzing of the digits of Fw.d, Ew.d and Iw.m against snprintf's exact rounding,
-// over any double (and, one time in four, a value with a handful of decimal digits), width and
-// precision a format allows.
+// Differential fuzzing of the digits of fixed, exponent and integer fields against snprintf's
+// exact rounding, over any double (and, one time in four, a value with a handful of decimal
+// digits), width and precision a field takes.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
 
 #include "fuzz/fuzz_support.h"
@@ -15,9 +14,7 @@
 
 namespace {
 
-using hydrokit::io::Descriptor;
-
-// Mostly the widths and precisions of real reports, sometimes anything up to the format's bound.
+// Mostly the widths and precisions of real reports, sometimes anything up to a field's bound.
 int size_from(std::uint8_t small, std::uint8_t large, int least) {
   if (large < 224) return least + small % 40;
   return least + (small << 8 | large) % (1001 - least);
@@ -27,8 +24,8 @@ int size_from(std::uint8_t small, std::uint8_t large, int least) {
 // values that the writer lays out from integer digits.
 double everyday(double any) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(any);
-  const double v = static_cast<double>(bits % 20000001) /
-                   static_cast<double>(hydrokit::io::powers_of_ten[(bits >> 40) % 10]);
+  static constexpr double scales[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  const double v = static_cast<double>(bits % 20000001) / scales[(bits >> 40) % 10];
   return bits >> 63 ? -v : v;
 }
 
@@ -43,28 +40,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double value = bytes.real();
     if (op / 3 % 4 == 0) value = everyday(value);
     const int width = size_from(w0, w1, 1);
-    std::string format;
-    Descriptor d{};
+    std::string field, got, want;
+    char out[1100];
     if (kind == 2) {
-      const int digits = size_from(d0, d1, 0) % (width + 1);
-      d = {Descriptor::Kind::integer, width, digits};
-      format = "(I" + std::to_string(width) + "." + std::to_string(digits) + ")";
+      const hydrokit::io::IntegerField f{width, 1 + size_from(d0, d1, 0) % width};
+      const auto integer = static_cast<std::int32_t>(bytes.u64());
+      got.assign(out, hydrokit::io::write_field(out, f, integer));
+      want = hydrokit::fuzz::reference_field(f, integer);
+      field = "integer field of width " + std::to_string(width) + ", at least " +
+              std::to_string(f.least_digits) + " digits, of " + std::to_string(integer);
+    } else if (kind == 0) {
+      const hydrokit::io::FixedField f{width, size_from(d0, d1, 0)};
+      got.assign(out, hydrokit::io::write_field(out, f, value));
+      want = hydrokit::fuzz::reference_field(f, value);
+      field = "fixed field of width " + std::to_string(width) + " with " +
+              std::to_string(f.decimals) + " decimals";
     } else {
-      const bool fixed = kind == 0;
-      d = {fixed ? Descriptor::Kind::fixed : Descriptor::Kind::exponent, width,
-           size_from(d0, d1, fixed ? 0 : 1)};
-      format = std::string("(") + (fixed ? "F" : "E") + std::to_string(width) + "." +
-               std::to_string(d.digits) + ")";
+      const hydrokit::io::ExponentField f{width, size_from(d0, d1, 1)};
+      got.assign(out, hydrokit::io::write_field(out, f, value));
+      want = hydrokit::fuzz::reference_field(f, value);
+      field = "exponent field of width " + std::to_string(width) + " with " +
+              std::to_string(f.digits) + " digits";
     }
-    const hydrokit::io::Item item = kind == 2
-                                        ? hydrokit::io::Item(static_cast<std::int32_t>(bytes.u64()))
-                                        : hydrokit::io::Item(value);
-    const std::string got = hydrokit::io::format_records(hydrokit::io::Format(format), item);
-    const std::string want = hydrokit::fuzz::reference_field(d, item) + "\n";
     if (got != want) {
       char bits[32];
       std::snprintf(bits, sizeof bits, "%a", value);
-      hydrokit::fuzz::mismatch(format + " of " + bits + ": wrote \"" + got + "\", expected \"" +
+      hydrokit::fuzz::mismatch(field + " of " + bits + ": wrote \"" + got + "\", expected \"" +
                                want + "\"");
     }
   }

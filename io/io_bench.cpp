@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Throughput of the record I/O layer: free-form reads of a daily weather series, and formatted
-// writes of its report lines.
+// Throughput of the record I/O layer: free-form reads of a daily weather series, and writes of
+// its report lines.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -36,8 +36,12 @@ void FreeFormReadOfDays(benchmark::State& state) {
 }
 BENCHMARK(FreeFormReadOfDays)->Unit(benchmark::kMillisecond);
 
-void FormattedWriteOfDays(benchmark::State& state) {
-  static const Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");
+void WriteOfDays(benchmark::State& state) {
+  // penman's report line.
+  static constexpr Layout line{IntegerField{4},  Blanks{1}, IntegerField{2},   Blanks{1},
+                               IntegerField{2},  Blanks{1}, IntegerField{3},   Blanks{1},
+                               FixedField{9, 6}, Blanks{1}, FixedField{13, 6}, Blanks{1},
+                               FixedField{5, 1}, Blanks{1}, FixedField{8, 1}};
   std::string out;
   for (auto _ : state) {
     out.clear();
@@ -52,7 +56,7 @@ void FormattedWriteOfDays(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * days);
 }
-BENCHMARK(FormattedWriteOfDays)->Unit(benchmark::kMillisecond);
+BENCHMARK(WriteOfDays)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hydrokit::io

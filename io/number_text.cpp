@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstring>
 #include <iterator>
@@ -50,7 +52,94 @@ std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view expon
   return position + (negative ? -e : e);
 }
 
-__extension__ typedef unsigned __int128 uint128;
+// 10^k, for k from 0 to 19.
+constexpr std::uint64_t powers_of_ten[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000,
+                                           10000000000000000000u};
+
+// The number of decimal digits of `v`, 1 for 0.
+int digit_count(std::uint64_t v) {
+  // 1233 / 4096 is just above log10(2): a first guess from the bit length, never too high.
+  const int guess = (64 - std::countl_zero(v | 1)) * 1233 >> 12;
+  return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
+}
+
+// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
+// returns where they begin.
+char* put_digits(std::uint64_t v, int count, char* end) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  for (; count >= 2; count -= 2) {
+    const std::uint64_t pair = v % 100;
+    v /= 100;
+    end -= 2;
+    end[0] = pairs[2 * pair];
+    end[1] = pairs[2 * pair + 1];
+  }
+  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  return end;
+}
+
+// A 128-bit product, as two 64-bit halves: a compiler's 128-bit integers where the target has
+// them, 32-bit pieces elsewhere (32-bit targets).
+struct Wide {
+  std::uint64_t high, low;
+};
+
+Wide multiply(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef unsigned __int128 uint128;
+  const uint128 product = uint128{a} * b;
+  return {static_cast<std::uint64_t>(product >> 64), static_cast<std::uint64_t>(product)};
+#else
+  constexpr std::uint64_t half = 0xffffffffu;
+  const std::uint64_t low_low = (a & half) * (b & half), low_high = (a & half) * (b >> 32);
+  const std::uint64_t high_low = (a >> 32) * (b & half), high_high = (a >> 32) * (b >> 32);
+  const std::uint64_t middle = (low_low >> 32) + (low_high & half) + (high_low & half);
+  return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
+          (middle << 32) | (low_low & half)};
+#endif
+}
+
+// Bit k (0 to 127) of `x`.
+bool bit(const Wide& x, int k) {
+  return ((k < 64 ? x.low >> k : x.high >> (k - 64)) & 1) != 0;
+}
+
+// Whether any of the bits of `x` below bit k (0 to 127) is set.
+bool any_below(const Wide& x, int k) {
+  if (k <= 64) return k > 0 && (x.low & (~std::uint64_t{0} >> (64 - k))) != 0;
+  return x.low != 0 || (x.high & (~std::uint64_t{0} >> (128 - k))) != 0;
+}
+
+// The most decimals for which fixed_digits() may succeed.
+constexpr int max_fixed_decimals = 17;
+
+// A fixed field's digits in integer arithmetic: |v| · 10^decimals rounded half to even, and the
+// sign bit (kept on a negative zero and on what rounds to zero).
+struct FixedDigits {
+  std::uint64_t scaled;
+  bool negative;
+};
 
 }  // namespace
 
@@ -151,12 +240,21 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
   return Parsed::ok;
 }
 
+// The fast path rests on one double operation being rounded once, to double: where the target
+// evaluates in a wider format (x87 without SSE2), every number takes the general path.
+#if FLT_EVAL_METHOD == 0
+constexpr bool one_rounding = true;
+#else
+constexpr bool one_rounding = false;
+#endif
+
 const char* scan_short_decimal(const char* p, const char* const end, double& value) {
   // At most 19 significant digits whose integer w is at most 2^53, and a decimal exponent e
   // (the written exponent less the digits after the point) of at most 22 in magnitude. Then w
   // and 10^|e| are exact doubles, and one IEEE multiplication or division, correctly rounded
-  // (SSE2 arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly
+  // (double arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly
   // rounded value, as from_chars gives it. Everything else is left to the general path.
+  if constexpr (!one_rounding) return nullptr;
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::uint64_t w = 0;
@@ -218,8 +316,11 @@ Parsed parse_real(std::string_view text, double& value) {
   return parse_real_exactly(text, value);
 }
 
+namespace {
+
 // A double is m / 2^s exactly, so v · 10^d = m · 10^d / 2^s, which fits 128 bits for d up to
-// 17 and is rounded here half to even, like to_chars.
+// 17 and is rounded here half to even, like to_chars. False when the result does not fit 64 bits
+// or `decimals` is above max_fixed_decimals. Raises no floating-point flag.
 bool fixed_digits(double v, int decimals, FixedDigits& out) {
   if (decimals > max_fixed_decimals) return false;
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
@@ -233,21 +334,24 @@ bool fixed_digits(double v, int decimals, FixedDigits& out) {
   if (shift < 0) return false;  // integers from 2^53 up
   std::uint64_t q = 0;
   if (shift < 128) {  // beyond, m · 10^d < 2^110 is less than half of 2^shift: q is 0
-    const uint128 scaled = uint128{m} * powers_of_ten[decimals];
-    uint128 quotient = scaled >> shift;
-    if (shift > 0) {
-      const uint128 remainder = scaled & ((uint128{1} << shift) - 1);
-      const uint128 half = uint128{1} << (shift - 1);
-      if (remainder > half || (remainder == half && (quotient & 1) != 0)) ++quotient;
+    const Wide scaled = multiply(m, powers_of_ten[decimals]);
+    // The quotient, which must fit 64 bits, then the rounding: up when the bits shifted out are
+    // above half, or exactly half and the quotient odd.
+    if (shift < 64 && (shift == 0 ? scaled.high != 0 : (scaled.high >> shift) != 0)) return false;
+    q = shift == 0   ? scaled.low
+        : shift < 64 ? scaled.low >> shift | scaled.high << (64 - shift)
+                     : scaled.high >> (shift - 64);
+    if (shift > 0 && bit(scaled, shift - 1) && (any_below(scaled, shift - 1) || (q & 1) != 0)) {
+      if (++q == 0) return false;
     }
-    if ((quotient >> 64) != 0) return false;
-    q = static_cast<std::uint64_t>(quotient);
   }
   out = {q, (bits >> 63) != 0};
   return true;
 }
 
-// Fw.d: the digits are the exact decimal rounding of the double. The minus sign stays on a
+}  // namespace
+
+// A fixed field's digits are the exact decimal rounding of the double. The minus sign stays on a
 // negative zero and on a negative value that rounds to zero, as to_chars writes them.
 std::size_t fixed_form(double v, int decimals, char* out) {
   if (FixedDigits digits{}; fixed_digits(v, decimals, digits)) {
@@ -268,7 +372,7 @@ std::size_t fixed_form(double v, int decimals, char* out) {
   return n;
 }
 
-// Ew.d as 0.ddddE+nn, or 0.dddd+nnn when the exponent needs three digits.
+// An exponent field's digits, 0.ddddE+nn, or 0.dddd+nnn when the exponent needs three digits.
 std::size_t exponent_form(double v, int digits, char* out) {
   char* p = out;
   const bool negative = DoubleBits(v).negative();
@@ -306,11 +410,11 @@ std::size_t exponent_form(double v, int digits, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
-// Iw.m: at least m digits, zero-filled; a minus sign before them.
-std::size_t integer_form(std::int32_t v, int min_digits, char* out) {
+// At least `least_digits` digits, zero-filled; a minus sign before them.
+std::size_t integer_form(std::int32_t v, int least_digits, char* out) {
   const std::uint64_t magnitude =
       static_cast<std::uint64_t>(v < 0 ? -std::int64_t{v} : std::int64_t{v});
-  const int count = std::max(digit_count(magnitude), min_digits);
+  const int count = std::max(digit_count(magnitude), least_digits);
   const std::size_t n = static_cast<std::size_t>(count) + (v < 0 ? 1 : 0);
   char* p = put_digits(magnitude, count, out + n);
   if (v < 0) *--p = '-';

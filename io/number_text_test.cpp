@@ -173,19 +173,31 @@ TEST(NumberText, RandomDecimalsReadAsTheGeneralPathReadsThem) {
   }
 }
 
-TEST(NumberText, IntegerDigits) {
-  EXPECT_EQ(digit_count(0), 1);
-  EXPECT_EQ(digit_count(9), 1);
-  EXPECT_EQ(digit_count(10), 2);
-  EXPECT_EQ(digit_count(18446744073709551615u), 20);
-  for (int k = 1; k <= 19; ++k) {
-    EXPECT_EQ(digit_count(powers_of_ten[k] - 1), k);
-    EXPECT_EQ(digit_count(powers_of_ten[k]), k + 1);
+// The digits of every count of them, at each power of ten: integers up to 32 bits, and the
+// integers of fixed fields, exact in doubles up to 2^53.
+TEST(NumberText, DigitsAtEveryPowerOfTen) {
+  char out[max_form_size];
+  std::int64_t power = 1;
+  for (int k = 1; k <= 9; ++k) {
+    power *= 10;
+    for (const std::int64_t v : {power - 1, power, -power, 1 - power}) {
+      const auto value = static_cast<std::int32_t>(v);
+      EXPECT_EQ(std::string(out, integer_form(value, 1, out)), std::to_string(value));
+    }
   }
-  char out[24];
-  EXPECT_EQ(std::string(put_digits(42, 5, out + 24), 5), "00042");
-  EXPECT_EQ(std::string(put_digits(18446744073709551615u, 20, out + 20), 20),
-            "18446744073709551615");
+  EXPECT_EQ(std::string(out, integer_form(42, 5, out)), "00042");
+  EXPECT_EQ(std::string(out, integer_form(INT32_MIN, 1, out)), "-2147483648");
+  power = 1;
+  for (int k = 1; k <= 15; ++k) {
+    power *= 10;
+    for (const std::int64_t v : {power - 1, power}) {
+      EXPECT_EQ(std::string(out, fixed_form(static_cast<double>(v), 2, out)),
+                std::to_string(v) + ".00");
+    }
+  }
+  // Scaled integers of up to 20 digits: 18446744073709551615 is the largest that 64 bits hold.
+  EXPECT_EQ(std::string(out, fixed_form(99.5, 17, out)), "99.50000000000000000");
+  EXPECT_EQ(std::string(out, fixed_form(184.4674407370955, 17, out)), "184.46744073709550094");
 }
 
 }  // namespace

@@ -270,21 +270,13 @@ void RecordReader::discard_rest_of_record() {
   }
 }
 
-void RecordReader::read(const Format& format, std::span<std::int32_t* const> items) {
+void RecordReader::take_columns(std::size_t columns, std::string_view at_end) {
   start_read();
-  // The columns the format covers; the rest of the record is passed over.
-  std::size_t columns = 0;
-  for (const Descriptor& d : format.descriptors()) {
-    if (d.kind != Descriptor::Kind::skip && d.kind != Descriptor::Kind::integer) {
-      throw std::logic_error("formatted reads take X and I descriptors only");
-    }
-    columns += static_cast<std::size_t>(d.width);
-  }
-  if (begin_ == end_ && !fill(false)) fail_end("a record");
-  const std::int64_t line = line_;
+  if (begin_ == end_ && !fill(false)) fail_end(at_end);
+  columns_line_ = line_;
   scratch_.clear();
-  // The columns the format covers and one more, which tells a record's own CR from one that
-  // stands within them; the rest of the record is left for the next read to discard.
+  // The columns of the layout and one more, which tells a record's own CR from one that stands
+  // within them; the rest of the record is left for the next read to discard.
   for (;;) {
     const char* limit =
         begin_ + std::min(static_cast<std::size_t>(end_ - begin_), columns + 1 - scratch_.size());
@@ -311,30 +303,45 @@ void RecordReader::read(const Format& format, std::span<std::int32_t* const> ite
   if (scratch_.size() <= columns && !scratch_.empty() && scratch_.back() == '\r') {
     scratch_.pop_back();
   }
-  if (scratch_.size() > columns) scratch_.resize(columns);
   scratch_.resize(columns, ' ');  // a short record reads as if padded with blanks
+}
 
-  std::size_t column = 0, item = 0;
-  for (const Descriptor& d : format.descriptors()) {
-    const std::string_view field(scratch_.data() + column, static_cast<std::size_t>(d.width));
-    column += static_cast<std::size_t>(d.width);
-    if (d.kind == Descriptor::Kind::skip) continue;
-    if (item == items.size()) break;
-    std::string digits;
-    for (const char c : field) {
-      if (!is_blank(c)) digits += c;
-    }
-    std::int32_t value = 0;
-    item_lines_.push_back(line);
-    if (!digits.empty() && parse_integer(digits, value) != Parsed::ok) {
-      const std::string where = "an integer in columns " +
-                                std::to_string(column - field.size() + 1) + "-" +
-                                std::to_string(column);
-      fail(line, where, field);
-    }
-    *items[item++] = value;
+namespace {
+
+// The text of a field without its blanks, in `digits`.
+std::string_view without_blanks(std::string_view field, std::string& digits) {
+  digits.clear();
+  for (const char c : field) {
+    if (!is_blank(c)) digits += c;
   }
-  if (item != items.size()) throw std::logic_error("more items than the format reads");
+  return digits;
+}
+
+std::string in_columns(const char* what, std::size_t first, std::size_t width) {
+  return std::string(what) + " in columns " + std::to_string(first + 1) + "-" +
+         std::to_string(first + width);
+}
+
+}  // namespace
+
+void RecordReader::read_columns(std::size_t first, std::size_t width, std::int32_t& value) {
+  const std::string_view field = std::string_view(scratch_).substr(first, width);
+  item_lines_.push_back(columns_line_);
+  std::string digits;
+  std::int32_t v = 0;
+  if (!without_blanks(field, digits).empty() && parse_integer(digits, v) != Parsed::ok) {
+    fail(columns_line_, in_columns("an integer", first, width), field);
+  }
+  value = v;
+}
+
+void RecordReader::read_columns(std::size_t first, std::size_t width, double& value) {
+  const std::string_view field = std::string_view(scratch_).substr(first, width);
+  item_lines_.push_back(columns_line_);
+  std::string digits;
+  if (parse_real(without_blanks(field, digits), value) != Parsed::ok) {
+    fail(columns_line_, in_columns("a real number", first, width), field);
+  }
 }
 
 void RecordReader::reject(std::size_t k, std::string_view problem) const {

@@ -332,9 +332,8 @@ TEST(RecordReader, AReadReturnsBeforeTheRestOfItsRecordArrives) {
   ASSERT_TRUE(returns([&] { in.read(c); }));
   EXPECT_EQ(c, 3);
   EXPECT_EQ(in.item_line(0), 2);
-  const Format header("(9x,I6)");
-  std::int32_t* items[] = {&d};
-  ASSERT_TRUE(returns([&] { in.read(header, items); }));
+  constexpr Layout header{Blanks{9}, IntegerField{6}};
+  ASSERT_TRUE(returns([&] { in.read(header, d); }));
   EXPECT_EQ(d, 4);
   send(" of it\n5 x");
   close(ends[1]);
@@ -348,7 +347,7 @@ TEST(RecordReader, AReadReturnsBeforeTheRestOfItsRecordArrives) {
 }
 
 TEST(RecordReader, KnowsWhenAValueIsEndedByTheEndOfTheInput) {
-  const Format header("(9x,I6)");
+  constexpr Layout header{Blanks{9}, IntegerField{6}};
   struct Case {
     const char* text;
     bool formatted;
@@ -370,9 +369,8 @@ TEST(RecordReader, KnowsWhenAValueIsEndedByTheEndOfTheInput) {
     SCOPED_TRACE(c.text);
     RecordReader in("standard input", c.text);
     std::int32_t a = 0, b = 0;
-    std::int32_t* items[] = {&a};
     if (c.formatted) {
-      in.read(header, items);
+      in.read(header, a);
     } else {
       in.read(a, b);
     }
@@ -380,8 +378,9 @@ TEST(RecordReader, KnowsWhenAValueIsEndedByTheEndOfTheInput) {
   }
 }
 
-TEST(FormattedRead, FieldsByColumns) {
-  const Format header("(9x,I6)");
+constexpr Layout header{TextField{"# n   : "}, Blanks{1}, IntegerField{6}};
+
+TEST(ReadByColumns, IntegerFields) {
   struct Case {
     const char* record;
     std::int32_t value;
@@ -398,45 +397,78 @@ TEST(FormattedRead, FieldsByColumns) {
   for (const auto& c : cases) {
     RecordReader in("standard input", c.record);
     std::int32_t v = 99;
-    std::int32_t* items[] = {&v};
-    in.read(header, items);
+    in.read(header, v);
     EXPECT_EQ(v, c.value) << c.record;
   }
 }
 
-TEST(FormattedRead, ReadsOneRecordEach) {
-  RecordReader in("standard input", "abcdefghi     7 rest\nabcdefghi    -8\n");
-  const Format header("(9x,I6)");
-  std::int32_t a = 0, b = 0;
-  std::int32_t* first[] = {&a};
-  std::int32_t* second[] = {&b};
-  in.read(header, first);
-  in.read(header, second);
-  EXPECT_EQ(a, 7);
-  EXPECT_EQ(b, -8);
+TEST(ReadByColumns, RealFieldsAndOneRecordEach) {
+  constexpr Layout listing{IntegerField{6}, FixedField{11, 3}, FixedField{11, 3}};
+  RecordReader in("standard input",
+                  "    19      1.000     -0.500 rest\n     24115226.333        NaN\n"
+                  "     3   1 .5 D1   -Infinity\n");
+  struct Row {
+    std::int32_t abscissa;
+    double first, second;
+  };
+  // A value that fills its columns is read whole; blanks within a field are ignored.
+  const Row expected[] = {{19, 1.0, -0.5}, {2, 4115226.333, 0}, {3, 15, 0}};
+  for (const Row& want : expected) {
+    Row got{};
+    in.read(listing, got.abscissa, got.first, got.second);
+    EXPECT_EQ(got.abscissa, want.abscissa);
+    EXPECT_EQ(got.first, want.first);
+  }
+  EXPECT_EQ(error_of([&] {
+              std::int32_t i = 0;
+              double x = 0, y = 0;
+              in.read(listing, i, x, y);
+            }),
+            "standard input, line 4: expected an integer, found end of input");
 }
 
-TEST(FormattedRead, Failures) {
-  const Format header("(9x,I6)");
+TEST(ReadByColumns, Failures) {
+  constexpr Layout listing{IntegerField{6}, FixedField{11, 3}};
   struct Case {
     const char* text;
     const char* message;
+    std::size_t item;
   } cases[] = {
       {"# n   :     12a\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"   12a\""},
+       "standard input, line 1: expected an integer in columns 10-15, found \"   12a\"", 0},
       {"# n   :    +-12\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"  +-12\""},
-      {"", "standard input, line 1: expected a record, found end of input"},
+       "standard input, line 1: expected an integer in columns 10-15, found \"  +-12\"", 0},
+      {"", "standard input, line 1: expected a record, found end of input", 0},
       // A carriage return in the field's last column is a stray byte unless the record ends
       // there: it is not dropped as the end of a CR LF record.
       {"# n   :     12\r5\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"   12\\x0d\""},
+       "standard input, line 1: expected an integer in columns 10-15, found \"   12\\x0d\"", 0},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
     std::int32_t v = 0;
-    std::int32_t* items[] = {&v};
-    EXPECT_EQ(error_of([&] { in.read(header, items); }), c.message) << c.text;
+    EXPECT_EQ(error_of([&] { in.read(header, v); }), c.message) << c.text;
+  }
+  // A field of asterisks, a real field left blank: the text and the item go with the failure.
+  const Case listings[] = {
+      {"******      1.000\n",
+       "standard input, line 1: expected an integer in columns 1-6, found \"******\"", 0},
+      {"     1***********\n",
+       "standard input, line 1: expected a real number in columns 7-17, found \"***********\"", 1},
+      {"     1\n",
+       "standard input, line 1: expected a real number in columns 7-17, found \"           \"", 1},
+  };
+  for (const auto& c : listings) {
+    RecordReader in("standard input", c.text);
+    std::int32_t i = 0;
+    double x = 0;
+    try {
+      in.read(listing, i, x);
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.item(), c.item) << c.text;
+    }
   }
 }
 

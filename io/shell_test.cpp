@@ -16,11 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr Layout three_counts{IntegerField{2}, IntegerField{2}, IntegerField{2}};
+
 // Reads a count from parameter.txt and writes it.
 void write_parameter(Session& s) {
   std::int32_t years = 0;
   s.open_parameters().read(years);
-  s.output.write(Format("(I2)"), years);
+  s.output.write(Layout{IntegerField{2}}, years);
 }
 
 // The arguments of a command line, for the trace of a failing case.
@@ -43,7 +45,7 @@ struct InMemoryRun {
 TEST(Run, InputFailureKeepsWhatWasWritten) {
   InMemoryRun run("1\n2\nx\n");
   const Outcome outcome = run([](Session& s) {
-    static const Format line("(I3)");
+    static constexpr Layout line{IntegerField{3}};
     for (;;) {
       std::int32_t v = 0;
       s.input.read(v);
@@ -139,7 +141,7 @@ TEST_F(ParameterFile, ReadAndKept) {
                 p.read(mode);
                 p.read(n1, n2);
               }
-              s.output.write(Format("(3I2)"), mode, n1, n2);
+              s.output.write(three_counts, mode, n1, n2);
             }).status,
             ExitSuccess);
   EXPECT_EQ(run.written, " 1 2 3\n");
@@ -202,7 +204,7 @@ TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
       volatile double one = 1.0, divisor = b;
       volatile double quotient = one / divisor;  // divides by zero for a b of 0
       (void)quotient;
-      s.output.write(Format("(3I2)"), a, b, p);
+      s.output.write(three_counts, a, b, p);
     });
     EXPECT_EQ(outcome.status, ExitSuccess);
     EXPECT_EQ(outcome.diagnostics, c.diagnostics);

@@ -9,6 +9,8 @@
 
 #include <hydrokit/linfit/linfit.h>
 
+#include "linfit/report_layout.h"
+
 namespace hydrokit::linfit {
 
 namespace {
@@ -97,20 +99,19 @@ void program(io::Session& session) {
   // An empty range gives the same results for every count of zero or less.
   const LineFit line = linfit(x, y);
 
-  static const io::Format title("(A)"), result("(A,E15.8)"), count("(A,I7)"),
-      listing("(I6,3F11.3)");
   io::RecordWriter& out = session.output;
-  out.write(title, "# Y = a + b * X");
-  out.write(result, "# a   : ", line.a);
-  out.write(result, "# b   : ", line.b);
-  out.write(result, "# da  : ", line.da);
-  out.write(result, "# db  : ", line.db);
-  out.write(result, "# r^2 : ", line.r2);
-  out.write(count, "# n   : ", n);
-  out.write(count, "# n1  : ", n1);
-  out.write(count, "# n2  : ", n2);
+  out.write(report::title);
+  out.write(report::a_line, line.a);
+  out.write(report::b_line, line.b);
+  out.write(report::da_line, line.da);
+  out.write(report::db_line, line.db);
+  out.write(report::r2_line, line.r2);
+  out.write(report::n_line, n);
+  out.write(report::n1_line, n1);
+  out.write(report::n2_line, n2);
   for (std::size_t k = 0; k < x.size(); ++k) {
-    out.write(listing, listed_abscissa(x[k]), y[k], fitted(line, x[k]), residual(line, x[k], y[k]));
+    out.write(report::listing_line, listed_abscissa(x[k]), y[k], fitted(line, x[k]),
+              residual(line, x[k], y[k]));
   }
 }
 

@@ -12,8 +12,9 @@ namespace hydrokit::linfit {
 /// file that --parameters names; first record `mode`; when it is exactly 1, the second record
 /// gives the first and last data record n1, n2) and closes it; then reads the count n and
 /// the data records (x, y) of the range from standard input, skipping the records before n1.
-/// Writes nine header lines (a, b, da, db, r^2 under E15.8, then n, n1, n2 under I7) and one
-/// listing line per record of the range: truncated abscissa, ordinate, fitted value, residual.
+/// Writes the report of linfit/report_layout.h: nine header lines (a, b, da, db, r^2, then n,
+/// n1, n2) and one listing line per record of the range: truncated abscissa, ordinate, fitted
+/// value, residual.
 /// The range is held whole in memory, as long as it may be; one of more than 2147483647 records
 /// is rejected as an input error of parameter.txt.
 void program(io::Session& session);

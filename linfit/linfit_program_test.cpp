@@ -9,6 +9,8 @@
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/record_writer.h>
 
+#include "linfit/report_layout.h"
+
 namespace hydrokit::linfit {
 namespace {
 
@@ -24,12 +26,12 @@ TEST(ListedAbscissa, TruncatesTowardZeroOrFillsTheFieldWithAsterisks) {
       {-100000, "******"}, {3e9, "******"},          {-1e300, "******"},    {inf, "******"},
       {-inf, "******"},    {std::nan(""), "******"},
   };
-  static const io::Format field("(I6)");
+  static constexpr io::Layout field{std::get<0>(report::listing_line.fields())};
   for (const Case& c : cases) {
     fp::clear_flags();
     const std::int32_t listed = listed_abscissa(c.x);
     EXPECT_EQ(fp::raised_flags(), 0u) << c.x;
-    EXPECT_EQ(io::format_records(field, listed), std::string(c.field) + "\n") << c.x;
+    EXPECT_EQ(io::record_text(field, listed), std::string(c.field) + "\n") << c.x;
   }
 }
 

@@ -17,9 +17,19 @@ const io::Usage usage{
     "other file.\n"};
 
 void program(io::Session& session) {
-  static const io::Format summary("(A,F16.10)");
-  static const io::Format summary_rate("(A,E16.10)");
-  static const io::Format row("(I2,1x,I3,1x,I3,1x,F14.10,1x,F15.10)");
+  static constexpr io::Layout precipitation_line{io::TextField{"Precipitation      [mm/yr]: "},
+                                                 io::FixedField{16, 10}};
+  static constexpr io::Layout evapotranspiration_line{io::TextField{"Evapotranspiration [mm/yr]: "},
+                                                      io::FixedField{16, 10}};
+  static constexpr io::Layout effective_line{io::TextField{"Eff. Precipitation [mm/yr]: "},
+                                             io::FixedField{16, 10}};
+  static constexpr io::Layout effective_rate_line{io::TextField{"Eff. Precipitation [ m/s ]: "},
+                                                  io::ExponentField{16, 10}};
+  // The month, its first and last day, its evapotranspiration and the running sum.
+  static constexpr io::Layout row{
+      io::IntegerField{2},    io::Blanks{1},       io::IntegerField{3},
+      io::Blanks{1},          io::IntegerField{3}, io::Blanks{1},
+      io::FixedField{14, 10}, io::Blanks{1},       io::FixedField{15, 10}};
 
   double precipitation = 0;
   session.input.read(precipitation);
@@ -38,10 +48,10 @@ void program(io::Session& session) {
   }
 
   const YearReport report = monthly_pet(precipitation, temperature, factor, days);
-  session.output.write(summary, "Precipitation      [mm/yr]: ", report.precipitation);
-  session.output.write(summary, "Evapotranspiration [mm/yr]: ", report.evapotranspiration);
-  session.output.write(summary, "Eff. Precipitation [mm/yr]: ", report.effective_precipitation);
-  session.output.write(summary_rate, "Eff. Precipitation [ m/s ]: ", report.effective_rate);
+  session.output.write(precipitation_line, report.precipitation);
+  session.output.write(evapotranspiration_line, report.evapotranspiration);
+  session.output.write(effective_line, report.effective_precipitation);
+  session.output.write(effective_rate_line, report.effective_rate);
   for (const MonthRow& month : report.table) {
     session.output.write(row, month.month, month.first_day, month.last_day,
                          month.evapotranspiration, month.running_sum);

@@ -5,7 +5,6 @@
 #include <limits>
 #include <string>
 
-#include <hydrokit/io/format.h>
 #include <hydrokit/io/record_writer.h>
 #include <hydrokit/monpet/monthly_pet.h>
 
@@ -29,8 +28,10 @@ struct Year {
   YearReport report() const { return monthly_pet(precipitation, temperature, factor, days); }
 };
 
-std::string fixed(double value, const char* format) {
-  return io::format_records(io::Format(format), value);
+// The value as the report's fixed field of width 16 with 10 decimals shows it.
+std::string reported(double value) {
+  static constexpr io::Layout field{io::FixedField{16, 10}};
+  return io::record_text(field, value);
 }
 
 TEST(MonthlyPet, WorkedYearMatchesItsKnownValues) {
@@ -53,7 +54,7 @@ TEST(MonthlyPet, WorkedYearMatchesItsKnownValues) {
   EXPECT_EQ(r.table[0].evapotranspiration, 0);
   EXPECT_EQ(r.table[11].evapotranspiration, 0);
   // The table's total agrees with the annual total to every decimal the report shows.
-  EXPECT_EQ(fixed(r.table[11].running_sum, "(F16.10)"), fixed(r.evapotranspiration, "(F16.10)"));
+  EXPECT_EQ(reported(r.table[11].running_sum), reported(r.evapotranspiration));
 }
 
 TEST(MonthlyPet, StandardYearDayRanges) {

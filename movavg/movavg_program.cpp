@@ -7,6 +7,7 @@
 
 #include <hydrokit/movavg/running_mean.h>
 
+#include "linfit/report_layout.h"
 #include "threads/threads.h"
 
 namespace hydrokit::movavg {
@@ -37,64 +38,34 @@ std::size_t window_option(const io::Session& session) {
   return window;
 }
 
-std::int32_t read_header_value(io::RecordReader& input) {
-  // The header writes its counts right-aligned in columns 9 to 15, behind an eight-character
-  // label. All seven columns are read, so that a value that fills them keeps its first digit.
-  static const io::Format field("(8x,I7)");
-  std::int32_t value = 0;
-  std::int32_t* const items[] = {&value};
-  input.read(field, std::span<std::int32_t* const>(items));
-  return value;
-}
-
-// A listing field that linfit could not write in its columns, a value too wide, is asterisks.
-// A field that fills its columns, asterisks or digits, runs into the one before it, so the text
-// that the free-form read cannot take is the end of the failing item's field followed by whole
-// fields. Cut into those fields, it shows which one overflowed: the failure then names it,
-// instead of the text that is not a number. Any other failure stays as it is.
+// A listing field that linfit could not write in its columns, a value too wide, is asterisks:
+// the failure to read it names the field.
 [[noreturn]] void explain_listing_failure(const io::RecordReader& input, const io::InputError& e) {
-  static constexpr struct {
-    const char* name;
-    std::size_t width;  // of the field in the listing, "(I6,3F11.3)"
-  } fields[] = {{"abscissa", 6}, {"observed value", 11}, {"fitted value", 11}, {"residual", 11}};
-  constexpr std::size_t count = std::size(fields);
   const std::string_view found = e.found();
-  std::size_t field = e.item();
-  if (field >= count || found.find('*') == std::string_view::npos) throw e;
-  // The whole fields after the first piece, which is at most the item's own field.
-  std::size_t whole = 0;
-  while (found.size() > fields[field].width + whole * fields[1].width) ++whole;
-  if (whole * fields[1].width >= found.size()) throw e;  // no piece is left for the item itself
-  std::size_t begin = 0, end = found.size() - whole * fields[1].width;
-  while (found.substr(begin, end - begin).find_first_not_of('*') != std::string_view::npos ||
-         end - begin < fields[field].width) {
-    if (end == found.size() || ++field == count) throw e;
-    begin = end;
-    end += fields[field].width;
-  }
-  input.reject(e.item(), std::string("the ") + fields[field].name + " is " +
-                             io::quote(found.substr(begin, end - begin)) +
-                             ": the linfit listing overflowed its column");
+  const bool asterisks = !found.empty() && found.find_first_not_of('*') == std::string_view::npos;
+  if (!asterisks || e.item() >= std::size(linfit::report::listing_fields)) throw e;
+  input.reject(e.item(), "the " + std::string(linfit::report::listing_fields[e.item()]) + " is " +
+                             io::quote(found) + ": the linfit listing overflowed its column");
 }
 
 }  // namespace
 
-const io::Usage usage{
-    "movavg", "Trailing running mean of the residuals of a linfit report.",
-    "Reads a linfit report from the input; the window, in whole years of 365\n"
-    "records, comes from --window or else from parameter.txt in the working\n"
-    "directory (created empty when absent), read after the report. Writes on\n"
-    "standard output a line per record: the record number and the residual, and\n"
-    "once the window is full the trailing mean and the residual less the mean.\n",
-    options};
+const io::Usage usage{"movavg", "Trailing running mean of the residuals of a linfit report.",
+                      "Reads a linfit report from the input; the window, in whole years of 365\n"
+                      "records, comes from --window or else from parameter.txt in the working\n"
+                      "directory (created empty when absent), read after the report. Writes on\n"
+                      "standard output a line per record: the record number and the residual, and\n"
+                      "once the window is full the trailing mean and the residual less the mean.\n",
+                      options};
 
 void program(io::Session& session) {
   std::size_t window = window_option(session);
   io::RecordReader& input = session.input;
-  for (int line = 1; line <= 6; ++line) input.read();
-  read_header_value(input);  // n: the count of the fitted series, not needed here
-  const std::int32_t n1 = read_header_value(input);
-  const std::int32_t n2 = read_header_value(input);
+  for (int line = 1; line <= linfit::report::lines_before_counts; ++line) input.read();
+  std::int32_t n = 0, n1 = 0, n2 = 0;
+  input.read(linfit::report::n_line, n);  // the count of the fitted series, not needed here
+  input.read(linfit::report::n1_line, n1);
+  input.read(linfit::report::n2_line, n2);
 
   std::vector<double> residuals;
   residuals.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
@@ -102,7 +73,7 @@ void program(io::Session& session) {
     std::int32_t abscissa = 0;
     double observed = 0, fitted = 0, residual = 0;
     try {
-      input.read(abscissa, observed, fitted, residual);
+      input.read(linfit::report::listing_line, abscissa, observed, fitted, residual);
     } catch (const io::InputError& e) {
       explain_listing_failure(input, e);
     }
@@ -124,13 +95,18 @@ void program(io::Session& session) {
   running_mean(residuals, window, means,
                useful_threads(means.size(), window, threads::cpus_to_use()));
 
-  // Record k of the listing (from 0) has a full window from k = window - 1 on.
-  static const io::Format line("(I6,3F11.3)");
+  // Record k of the listing (from 0) has a full window from k = window - 1 on. Its line holds
+  // the record number in an integer field of width 6, then the residual and, with a full window,
+  // the mean and the residual less the mean, each in a fixed field of width 11 with 3 decimals.
+  static constexpr io::IntegerField record_field{6};
+  static constexpr io::FixedField value_field{11, 3};
+  static constexpr io::Layout short_line{record_field, value_field};
+  static constexpr io::Layout line{record_field, value_field, value_field, value_field};
   for (std::size_t k = 0; k < residuals.size(); ++k) {
     const auto record = static_cast<std::int32_t>(n1 + static_cast<std::int64_t>(k));
     const double x = residuals[k];
     if (k + 1 < window) {
-      session.output.write(line, record, x);
+      session.output.write(short_line, record, x);
     } else {
       const double z = means[k + 1 - window];
       session.output.write(line, record, x, z, x - z);

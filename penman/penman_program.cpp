@@ -22,7 +22,13 @@ const io::Usage usage{
     "total (mm). Reads no other file.\n"};
 
 void program(io::Session& session) {
-  static const io::Format line("(I4,2(1x,I2),1x,I3,1x,F9.6,1x,F13.6,1x,F5.1,1x,F8.1)");
+  // The date, the ordinal day, the evapotranspiration and its total, the precipitation and its
+  // total, each after a blank but the first.
+  static constexpr io::Layout line{
+      io::IntegerField{4},  io::Blanks{1}, io::IntegerField{2},   io::Blanks{1},
+      io::IntegerField{2},  io::Blanks{1}, io::IntegerField{3},   io::Blanks{1},
+      io::FixedField{9, 6}, io::Blanks{1}, io::FixedField{13, 6}, io::Blanks{1},
+      io::FixedField{5, 1}, io::Blanks{1}, io::FixedField{8, 1}};
   double et_total = 0;
   double precipitation_total = 0;
 

@@ -9,7 +9,7 @@
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/covstat/covstat.h>
-#include <hydrokit/io/format.h>
+#include <hydrokit/io/layout.h>
 #include <hydrokit/io/record_reader.h>
 #include <hydrokit/io/record_writer.h>
 #include <hydrokit/linfit/linfit.h>
@@ -26,7 +26,7 @@ void day_of_year() {
 
 // A report of the user's own, read and written through the record layer.
 void yearday_in_process() {
-  static const hydrokit::io::Format format("(I3.3)");
+  static constexpr hydrokit::io::Layout format{hydrokit::io::IntegerField{3, 3}};
   hydrokit::io::RecordReader input("standard input", std::string_view("4 2 29\n"));
   std::string report;
   hydrokit::io::RecordWriter output(report);

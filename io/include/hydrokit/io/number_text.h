@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Number text: one token read exactly, and the exact digits of I, F and E fields. Layout (field
-// widths, asterisks, NaN and Infinity, the 0 before the point) is the record writer's.
+// Number text: one token read exactly, and the exact digits of integer, fixed and exponent
+// fields. Layout (field widths, asterisks, NaN and Infinity, the 0 before the point) is the
+// record writer's.
 #pragma once
 
 #include <bit>
@@ -56,84 +57,22 @@ const char* scan_short_decimal(const char* first, const char* last, double& valu
 Parsed parse_real_exactly(std::string_view text, double& value);
 
 /// Room for any form below: the fixed form of the largest double (309 digits) with the most
-/// decimals a format allows (1000), a sign, a point, and a margin.
+/// decimals a field takes (1000), a sign, a point, and a margin.
 inline constexpr std::size_t max_form_size = 1416;
 
-/// The Fw.d digits of a finite `v` with `decimals` (0 to 1000) decimals, the exact decimal
-/// rounding of the double, half to even: an optional minus sign (kept on a negative zero and on
-/// a negative value that rounds to zero), the integer digits (at least "0"), the point and the
-/// decimals. Writes at most max_form_size characters to `out`; returns how many.
+/// The digits of a fixed field: a finite `v` rounded to `decimals` (0 to 1000) decimals, the
+/// exact decimal rounding of the double, half to even: an optional minus sign (kept on a negative
+/// zero and on a negative value that rounds to zero), the integer digits (at least "0"), the
+/// point and the decimals. Writes at most max_form_size characters to `out`; returns how many.
+/// Raises no floating-point flag but denormal, on a subnormal that the general path writes.
 std::size_t fixed_form(double v, int decimals, char* out);
 
-/// The Fw.d digits of a finite value in integer arithmetic: `scaled` is |v| · 10^decimals rounded
-/// half to even; the form is an optional minus sign, scaled / 10^decimals, the point and the
-/// `decimals` lowest digits of `scaled`.
-struct FixedDigits {
-  std::uint64_t scaled;
-  bool negative;  ///< the sign bit, kept on a negative zero and on what rounds to zero
-};
-
-/// The most decimals for which fixed_digits() may succeed.
-inline constexpr int max_fixed_decimals = 17;
-
-/// The FixedDigits of a finite `v` with `decimals` decimals, when the scaled value fits 64 bits
-/// and `decimals` is at most max_fixed_decimals; false otherwise (fixed_form() covers every
-/// value). Raises no floating-point flag.
-bool fixed_digits(double v, int decimals, FixedDigits& out);
-
-/// 10^k, for k from 0 to 19.
-inline constexpr std::uint64_t powers_of_ten[] = {1,
-                                                  10,
-                                                  100,
-                                                  1000,
-                                                  10000,
-                                                  100000,
-                                                  1000000,
-                                                  10000000,
-                                                  100000000,
-                                                  1000000000,
-                                                  10000000000,
-                                                  100000000000,
-                                                  1000000000000,
-                                                  10000000000000,
-                                                  100000000000000,
-                                                  1000000000000000,
-                                                  10000000000000000,
-                                                  100000000000000000,
-                                                  1000000000000000000,
-                                                  10000000000000000000u};
-
-/// The number of decimal digits of `v`, 1 for 0.
-inline int digit_count(std::uint64_t v) {
-  // 1233 / 4096 is just above log10(2): a first guess from the bit length, never too high.
-  const int guess = (64 - std::countl_zero(v | 1)) * 1233 >> 12;
-  return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
-}
-
-/// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-/// returns where they begin. Here so that the record writer's loops inline it.
-inline char* put_digits(std::uint64_t v, int count, char* end) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  for (; count >= 2; count -= 2) {
-    const std::uint64_t pair = v % 100;
-    v /= 100;
-    end -= 2;
-    end[0] = pairs[2 * pair];
-    end[1] = pairs[2 * pair + 1];
-  }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
-  return end;
-}
-
-/// The Ew.d form of a finite `v` with `digits` (1 to 1000) significant digits:
+/// The digits of an exponent field: a finite `v` with `digits` (1 to 1000) significant digits,
 /// [-]0.ddddE+nn, or [-]0.dddd+nnn when the exponent needs three digits.
 std::size_t exponent_form(double v, int digits, char* out);
 
-/// The Iw.m digits of `v`: a minus sign when negative, then at least `min_digits` digits,
-/// zero-filled.
-std::size_t integer_form(std::int32_t v, int min_digits, char* out);
+/// The digits of an integer field: a minus sign when `v` is negative, then at least
+/// `least_digits` (1 to 1000) digits, zero-filled.
+std::size_t integer_form(std::int32_t v, int least_digits, char* out);
 
 }  // namespace hydrokit::io

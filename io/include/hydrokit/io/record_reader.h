@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reads of records (lines of text): free-form lists of numbers, record skips and formatted reads.
+// Reads of records (lines of text): free-form lists of numbers, record skips and reads of the
+// columns of a record layout.
 #pragma once
 
 #include <concepts>
@@ -10,9 +11,11 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
-#include <hydrokit/io/format.h>
+#include <hydrokit/io/layout.h>
 
 namespace hydrokit::io {
 
@@ -40,15 +43,15 @@ class InputError : public std::runtime_error {
 /// not printable ASCII, cut short when long.
 std::string quote(std::string_view text);
 
-/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
-/// rest of the last record that the previous read used is discarded then, when the next read
-/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
-/// mode is waited for (and left in that mode).
 /// How many records of an input to reserve room for when it announces `count` of them: the
 /// count, up to 2^20, so that a count far beyond what the input holds fails at the end of the
 /// input, not for want of memory; storage past the bound grows as the records come.
 std::size_t records_to_reserve(std::int64_t count);
 
+/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
+/// rest of the last record that the previous read used is discarded then, when the next read
+/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
+/// mode is waited for (and left in that mode).
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -76,10 +79,26 @@ class RecordReader {
   /// Free-form read of as many reals as `values` holds, as one read.
   void read(std::span<double> values);
 
-  /// Formatted read under a format of X and I descriptors: Iw reads the next w characters of
-  /// the record, blanks ignored, an all-blank field being 0; a short record reads as if padded
-  /// with blanks. Throws InputError.
-  void read(const Format& format, std::span<std::int32_t* const> items);
+  /// Read of one record by the columns of `layout`: each number field's columns, blanks
+  /// ignored, read into its item (an all-blank integer field is 0, an all-blank real field is
+  /// not a number); text fields and blanks are passed over; a short record reads as if padded
+  /// with blanks. The items are those of the layout's number fields, in count and type
+  /// (std::int32_t for an integer field, double for a fixed or exponent field): anything else
+  /// does not compile. Throws InputError, whose item() is the item's place.
+  template <class... F, class... T>
+  requires items_for<Layout<F...>, T...>
+  void read(const Layout<F...>& layout, T&... items) {
+    // At the end of the input, the read names what it expected first: the value of its first
+    // field, or a record when that is text or blanks.
+    using First = std::tuple_element_t<0, std::tuple<F...>>;
+    take_columns(layout.columns(), expected<typename layout_detail::item_of<First>::type>());
+    const std::tuple<T&...> targets(items...);
+    std::size_t column = 0;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (read_field<I>(layout, targets, column), ...);
+    }
+    (std::index_sequence_for<F...>{});
+  }
 
   /// Reads the next record whole, as text without its line end (LF, or the CR LF of a CR LF
   /// record): false at the end of the input. The text stays valid until the next read; its line
@@ -104,6 +123,29 @@ class RecordReader {
   void on_close(std::function<void(const RecordReader&)> hook);
 
  private:
+  template <std::size_t I, class L, class Targets>
+  void read_field(const L& layout, const Targets& targets, std::size_t& column) {
+    const auto& field = std::get<I>(layout.fields());
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, TextField>) {
+      column += field.text.size();
+    } else if constexpr (std::is_same_v<Field, Blanks>) {
+      column += static_cast<std::size_t>(field.count);
+    } else {
+      read_columns(column, static_cast<std::size_t>(field.width),
+                   std::get<L::template item_index<I>()>(targets));
+      column += static_cast<std::size_t>(field.width);
+    }
+  }
+  template <class Item>
+  static constexpr const char* expected() {
+    if constexpr (std::is_same_v<Item, std::int32_t>) return "an integer";
+    if constexpr (std::is_same_v<Item, double>) return "a real number";
+    return "a record";
+  }
+  void take_columns(std::size_t columns, std::string_view at_end);
+  void read_columns(std::size_t first, std::size_t width, std::int32_t& value);
+  void read_columns(std::size_t first, std::size_t width, double& value);
   void read_item(std::int32_t& value);
   void read_item(double& value);
   void start_read();
@@ -130,7 +172,8 @@ class RecordReader {
   bool discard_pending_ = false;  // the rest of the record at begin_ is the last read's
   bool value_cut_ = false;        // see ended_inside_value()
   std::vector<std::int64_t> item_lines_;
-  std::string scratch_;  // the columns of a formatted read
+  std::int64_t columns_line_ = 0;  // the line of the record of a read by columns
+  std::string scratch_;            // its columns
   std::function<void(const RecordReader&)> on_close_;
 };
 

@@ -1,33 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Formatted writes of records (lines) under a Format, buffered in large blocks.
+// Writes of records (lines) under their layouts, buffered in large blocks.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
-#include <hydrokit/io/format.h>
+#include <hydrokit/io/layout.h>
 
 namespace hydrokit::io {
-
-/// One item of a formatted write: an integer (I), a real (F, E) or a text (A).
-struct Item {
-  enum class Type : std::uint8_t { integer, real, text };
-
-  Item(std::int32_t v) : type(Type::integer), integer(v) {}
-  Item(double v) : type(Type::real), real(v) {}
-  Item(std::string_view v) : type(Type::text), text(v) {}
-  Item(const char* v) : type(Type::text), text(v) {}
-
-  Type type;
-  std::int32_t integer = 0;
-  double real = 0;
-  std::string_view text;
-};
 
 /// A write that could not be completed (a full device, a closed standard output).
 class OutputError : public std::runtime_error {
@@ -41,6 +28,13 @@ class OutputError : public std::runtime_error {
   bool broken_pipe_;
 };
 
+/// A number field as a record writer lays it out, at `out`: `field.width` characters; returns
+/// their end. Here for tests of the digits over fields of every size, which a layout would fix at
+/// compile time: the field must keep the rules that a layout checks.
+char* write_field(char* out, const IntegerField& field, std::int32_t value);
+char* write_field(char* out, const FixedField& field, double value);
+char* write_field(char* out, const ExponentField& field, double value);
+
 /// Writes records to a file descriptor or to a string, through one large buffer.
 class RecordWriter {
  public:
@@ -53,19 +47,33 @@ class RecordWriter {
   /// Does not flush: call flush() so that a failure is reported.
   ~RecordWriter();
 
-  /// One formatted write: starts a new record, writes the items under `format` (starting further
-  /// records when the format runs out with items left) and ends its last record. An item whose
-  /// type does not suit its descriptor is a programming error: std::logic_error.
-  void write(const Format& format, std::span<const Item> items);
+  /// One record: the fields of `layout` in order, `items` in its number fields, then the record
+  /// end. The items are those of the number fields, in count and type (std::int32_t for an
+  /// integer field, double for a fixed or exponent field): anything else does not compile.
+  template <class... F, class... T>
+  requires items_for<Layout<F...>, T...>
+  void write(const Layout<F...>& layout, const T&... items) {
+    char* p = room(layout.columns() + 1);
+    p = put_fields(p, layout, std::forward_as_tuple(items...));
+    *p++ = '\n';
+    used_ = static_cast<std::size_t>(p - buffer_.get());
+  }
 
-  template <class... T>
-  void write(const Format& format, const T&... items) {
-    const std::array<Item, sizeof...(T)> list{Item(items)...};
-    write(format, std::span<const Item>(list));
+  /// One record of as many cells as `values` holds, each written under `cell`, a layout of one
+  /// real item.
+  template <class... F>
+  requires cell_layout<Layout<F...>>
+  void write_row(const Layout<F...>& cell, std::span<const double> values) {
+    for (const double v : values) {
+      char* p = put_fields(room(cell.columns()), cell, std::forward_as_tuple(v));
+      used_ = static_cast<std::size_t>(p - buffer_.get());
+    }
+    *room(1) = '\n';
+    ++used_;
   }
 
   /// Appends `text` as it stands, line ends and all (records of a layout of the program's own).
-  void write_text(std::string_view text) { put_text(text); }
+  void write_text(std::string_view text);
 
   /// Hands everything buffered to the descriptor or string. Throws OutputError on failure;
   /// after a failure every later write or flush throws again.
@@ -75,10 +83,32 @@ class RecordWriter {
   bool pending() const { return used_ > 0; }
 
  private:
-  char* reserve(std::size_t n);
-  void put_blanks(std::size_t n);
-  void put_text(std::string_view text);
-  void put_field(const Descriptor& d, const Item& item);
+  // Where the next `n` bytes (at most a buffer) go, flushing first when they do not fit.
+  char* room(std::size_t n);
+
+  template <class L, class Items>
+  static char* put_fields(char* p, const L& layout, const Items& items) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+      ((p = put_field<I>(p, layout, items)), ...);
+      return p;
+    }
+    (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(layout.fields())>>>{});
+  }
+
+  template <std::size_t I, class L, class Items>
+  static char* put_field(char* p, const L& layout, const Items& items) {
+    const auto& field = std::get<I>(layout.fields());
+    using Field = std::remove_cvref_t<decltype(field)>;
+    if constexpr (std::is_same_v<Field, Blanks>) {
+      std::memset(p, ' ', static_cast<std::size_t>(field.count));
+      return p + field.count;
+    } else if constexpr (std::is_same_v<Field, TextField>) {
+      std::memcpy(p, field.text.data(), field.text.size());
+      return p + field.text.size();
+    } else {
+      return write_field(p, field, std::get<L::template item_index<I>()>(items));
+    }
+  }
 
   std::string name_;
   int fd_ = -1;
@@ -89,13 +119,15 @@ class RecordWriter {
   bool broken_pipe_ = false;
 };
 
-/// The records that one write of `items` under `format` produces, each ending in a newline.
-std::string format_records(const Format& format, std::span<const Item> items);
-
-template <class... T>
-std::string format_records(const Format& format, const T&... items) {
-  const std::array<Item, sizeof...(T)> list{Item(items)...};
-  return format_records(format, std::span<const Item>(list));
+/// The record that one write of `items` under `layout` gives, with its newline.
+template <class... F, class... T>
+requires items_for<Layout<F...>, T...> std::string record_text(const Layout<F...>& layout,
+                                                               const T&... items) {
+  std::string text;
+  RecordWriter writer(text);
+  writer.write(layout, items...);
+  writer.flush();
+  return text;
 }
 
 }  // namespace hydrokit::io
