@@ -97,6 +97,12 @@ function(hydrokit_program name)
   endif()
   hydrokit_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+  if(HYDROKIT_TESTS)
+    # Its --help within 79 columns, as the shell promises: a line of 80 characters fails it.
+    string(REPEAT "[^\n]" 80 too_wide)
+    add_test(NAME help.${name} COMMAND ${name} --help)
+    set_tests_properties(help.${name} PROPERTIES LABELS e2e FAIL_REGULAR_EXPRESSION "${too_wide}")
+  endif()
 endfunction()
 
 # hydrokit_unit_test(name sources... LIBS libs... [PROGRAMS programs...] [LABEL label]): a

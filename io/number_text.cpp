@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -29,7 +31,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view word) {
 // Where the first significant digit of a decimal number stands relative to the point, plus its
 // exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
 // which lie hundreds of decades apart.
-std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
+[[maybe_unused]] std::int64_t decimal_magnitude(std::string_view mantissa,
+                                                std::string_view exponent) {
   std::int64_t position = 0;
   bool seen_point = false, seen_digit = false;
   for (const char c : mantissa) {
@@ -232,6 +235,18 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
     scratch[number.size() - (body.size() - mantissa_end)] = 'e';
     number = scratch;
   }
+#if defined(__i386__)
+  // 32-bit x86's C++ library converts some short decimals with x87 arithmetic, which rounds
+  // twice; the C library's strtod converts with integers, exactly, and rounds beyond the range
+  // of doubles as IEEE does. The token is checked above: strtod reads all of it. Its flags
+  // (inexact, underflow) are put back as they were: reading raises none.
+  const std::string terminated(number);
+  std::fenv_t flags;
+  std::feholdexcept(&flags);
+  value = std::strtod(terminated.c_str(), nullptr);
+  std::fesetenv(&flags);
+  return Parsed::ok;
+#else
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
                                       std::chars_format::general);
@@ -248,6 +263,7 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
   }
   value = parsed;
   return Parsed::ok;
+#endif
 }
 
 // The fast path rests on one double operation being rounded once, to double: where the target

@@ -45,10 +45,10 @@ struct Scaled {
 Scaled exp_core(double th, double tl) {
   // th = k ln2/128 + r, |r| <= ln2/256 (slightly more: k comes from a rounded product).
   const double kd = (th * detail::exp_steps_per_unit + shifter) - shifter;
-  const double s = th - kd * detail::exp_step[0];  // both exact: |k| < 2^18, step of 35 bits
-  const DoubleDouble p = two_product(kd, detail::exp_step[1]);
-  const DoubleDouble a = two_sum(s, -p.hi);
-  const DoubleDouble r = two_sum(a.hi, a.lo + ((tl - p.lo) - kd * detail::exp_step[2]));
+  // k times a step of 35 bits is exact (|k| < 2^18), and so is th less the first product.
+  const double s = th - kd * detail::exp_step[0];
+  const DoubleDouble a = two_sum(s, -(kd * detail::exp_step[1]));
+  const DoubleDouble r = two_sum(a.hi, a.lo + (tl - kd * detail::exp_step[2]));
 
   // exp(r) = 1 + r + r^2/2 + r^3/6 + ... + r^7/5040, the next term below 2^-83.5.
   const DoubleDouble sq = two_product(r.hi, r.hi);
@@ -105,9 +105,11 @@ DoubleDouble log_core(double x) {
   if (i >= 53) e += 1;
 
   // 1 + r1 = m c1 exactly (c1 of 9 bits), |r1| <= 2^-7; 1 + r2 = (1 + r1) c2, |r2| < 2^-13.9.
+  // m c1 exactly as the sum of two products: m's leading 26 bits and the rest, each times c1's 9.
   const detail::LogStep& first = detail::log_first[i];
-  const DoubleDouble p = two_product(m, first.factor);
-  const DoubleDouble r1 = two_sum(p.hi - 1.0, p.lo);
+  const double m_hi =
+      std::bit_cast<double>(std::bit_cast<std::uint64_t>(m) & ~((std::uint64_t{1} << 27) - 1));
+  const DoubleDouble r1 = two_sum(m_hi * first.factor - 1.0, (m - m_hi) * first.factor);
   const int j = static_cast<int>((r1.hi * 0x1p13 + shifter) - shifter);
   const detail::LogStep& second = detail::log_second[j + 64];
   const DoubleDouble q = two_product(r1.hi, second.factor);

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Written by math/tools/make_exp_log_tables.py: do not edit by hand.
+// clang-format off
 #include "exp_log_tables.h"
 
 namespace hydrokit::math::detail {
 
-const double exp_step[3] = {0x1.62e42fefc0000p-8, -0x1.c610ca86c3899p-44, 0x1.803f2f6af40f3p-99};
+const double exp_step[3] = {0x1.62e42fefc0000p-8, -0x1.c610ca86c0000p-44, -0x1.c4c67fc0d0951p-83};
 const double exp_steps_per_unit = 0x1.71547652b82fep+7;
 
 const DoubleDouble exp2_fraction[128] = {
@@ -405,13 +406,11 @@ const LogStep log_second[129] = {
     {0x1.fc07f01fc07f0p-1, {0x1.fe02a6b106799p-8, -0x1.e44b7e3711e7fp-67}},
 };
 
-const Wide wide_log_two = {{0x8baafa2cu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u, 0x03f2f6afu,
-                            0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u},
-                           0,
-                           false};
-const Wide wide_log_ten = {{0x01f02d73u, 0x83c61e82u, 0xda5df90eu, 0xe28fecf9u, 0x82d30a28u,
-                            0xea56d62bu, 0xaaa8ac16u, 0x935d8dddu},
-                           2,
-                           false};
+const Wide wide_log_two = {{0x8baafa2cu, 0x8a0d175bu, 0x7298b62du, 0x40f34326u,
+                            0x03f2f6afu, 0xc9e3b398u, 0xd1cf79abu, 0xb17217f7u},
+                           0, false};
+const Wide wide_log_ten = {{0x01f02d73u, 0x83c61e82u, 0xda5df90eu, 0xe28fecf9u,
+                            0x82d30a28u, 0xea56d62bu, 0xaaa8ac16u, 0x935d8dddu},
+                           2, false};
 
 }  // namespace hydrokit::math::detail

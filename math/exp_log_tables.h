@@ -9,7 +9,7 @@
 
 namespace hydrokit::math::detail {
 
-// ln2/128 = exp_step[0] + exp_step[1] + exp_step[2] to 2^-150; the first has 35 bits.
+// ln2/128 = exp_step[0] + exp_step[1] + exp_step[2] to 2^-130; the first two have 35 bits.
 extern const double exp_step[3];
 extern const double exp_steps_per_unit;        // 128/ln2
 extern const DoubleDouble exp2_fraction[128];  // 2^(j/128)

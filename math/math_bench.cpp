@@ -14,6 +14,7 @@
 #include <hydrokit/math/functions.h>
 
 #include "exp_log_hard_cases.h"
+#include "trig_hard_cases.h"
 
 namespace hydrokit::math {
 namespace {
@@ -38,6 +39,14 @@ const std::vector<double> exp10_arguments = arguments(
 const std::vector<double> log_arguments = arguments([](double u, double) { return 1 + 9999 * u; });
 const std::vector<double> pow_bases = arguments([](double u, double) { return 20 * u; });
 const std::vector<double> pow_exponents = arguments([](double, double v) { return 0.5 + 3.8 * v; });
+// Latitudes, declinations and hour angles (|x| < 1.5708) for sin, cos and tan; a few turns; huge
+// arguments, reduced with the bits of 2/pi; the sunset hour angle's cosines.
+const std::vector<double> angle_arguments =
+    arguments([](double u, double) { return 3.1416 * u - 1.5708; });
+const std::vector<double> turn_arguments = arguments([](double u, double) { return 40 * u - 20; });
+const std::vector<double> huge_arguments =
+    arguments([](double u, double) { return 1e300 * (1 + u); });
+const std::vector<double> acos_arguments = arguments([](double u, double) { return 2 * u - 1; });
 
 template <double (*f)(double)>
 void unary(benchmark::State& state, const std::vector<double>& x) {
@@ -69,6 +78,18 @@ double c_exp10(double x) {
 double c_pow(double x, double y) {
   return std::pow(x, y);
 }
+double c_sin(double x) {
+  return std::sin(x);
+}
+double c_cos(double x) {
+  return std::cos(x);
+}
+double c_tan(double x) {
+  return std::tan(x);
+}
+double c_acos(double x) {
+  return std::acos(x);
+}
 
 void BM_exp(benchmark::State& s) {
   unary<exp>(s, exp_arguments);
@@ -96,6 +117,54 @@ BENCHMARK(BM_log);
 BENCHMARK(BM_log_c_library);
 BENCHMARK(binary<pow>)->Name("BM_pow");
 BENCHMARK(binary<c_pow>)->Name("BM_pow_c_library");
+void BM_sin(benchmark::State& s) {
+  unary<sin>(s, angle_arguments);
+}
+void BM_sin_c_library(benchmark::State& s) {
+  unary<c_sin>(s, angle_arguments);
+}
+void BM_sin_turns(benchmark::State& s) {
+  unary<sin>(s, turn_arguments);
+}
+void BM_sin_turns_c_library(benchmark::State& s) {
+  unary<c_sin>(s, turn_arguments);
+}
+void BM_sin_huge(benchmark::State& s) {
+  unary<sin>(s, huge_arguments);
+}
+void BM_sin_huge_c_library(benchmark::State& s) {
+  unary<c_sin>(s, huge_arguments);
+}
+void BM_cos(benchmark::State& s) {
+  unary<cos>(s, angle_arguments);
+}
+void BM_cos_c_library(benchmark::State& s) {
+  unary<c_cos>(s, angle_arguments);
+}
+void BM_tan(benchmark::State& s) {
+  unary<tan>(s, angle_arguments);
+}
+void BM_tan_c_library(benchmark::State& s) {
+  unary<c_tan>(s, angle_arguments);
+}
+void BM_acos(benchmark::State& s) {
+  unary<acos>(s, acos_arguments);
+}
+void BM_acos_c_library(benchmark::State& s) {
+  unary<c_acos>(s, acos_arguments);
+}
+BENCHMARK(BM_sin);
+BENCHMARK(BM_sin_c_library);
+BENCHMARK(BM_sin_turns);
+BENCHMARK(BM_sin_turns_c_library);
+BENCHMARK(BM_sin_huge);
+BENCHMARK(BM_sin_huge_c_library);
+BENCHMARK(BM_cos);
+BENCHMARK(BM_cos_c_library);
+BENCHMARK(BM_tan);
+BENCHMARK(BM_tan_c_library);
+BENCHMARK(BM_acos);
+BENCHMARK(BM_acos_c_library);
 
 // The accurate path: each of these arguments is too close to a midpoint for the fast one.
 void BM_exp_accurate_path(benchmark::State& state) {
@@ -112,6 +181,24 @@ void BM_pow_accurate_path(benchmark::State& state) {
 }
 BENCHMARK(BM_exp_accurate_path);
 BENCHMARK(BM_pow_accurate_path);
+const std::vector<double> sin_hard(std::begin(testing::sin_hard_cases),
+                                   std::end(testing::sin_hard_cases));
+const std::vector<double> tan_hard(std::begin(testing::tan_hard_cases),
+                                   std::end(testing::tan_hard_cases));
+const std::vector<double> acos_hard(std::begin(testing::acos_hard_cases),
+                                    std::end(testing::acos_hard_cases));
+void BM_sin_accurate_path(benchmark::State& s) {
+  unary<sin>(s, sin_hard);
+}
+void BM_tan_accurate_path(benchmark::State& s) {
+  unary<tan>(s, tan_hard);
+}
+void BM_acos_accurate_path(benchmark::State& s) {
+  unary<acos>(s, acos_hard);
+}
+BENCHMARK(BM_sin_accurate_path);
+BENCHMARK(BM_tan_accurate_path);
+BENCHMARK(BM_acos_accurate_path);
 
 }  // namespace
 }  // namespace hydrokit::math

@@ -9,6 +9,7 @@
 // arcsine (a table at multiples of 1/128 and a series), the accurate one by Newton's iteration on
 // cos y = x in fixed point.
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -18,6 +19,10 @@
 #include "fixed_point.h"
 #include "trig_paths.h"
 #include "trig_tables.h"
+
+// The pairs' sums and products are exact only when each operation rounds to double once: with
+// x87 arithmetic (i686 without -msse2 -mfpmath=sse) the results would differ.
+static_assert(FLT_EVAL_METHOD == 0, "sin, cos, tan and acos need arithmetic rounded to double");
 
 namespace hydrokit::math {
 namespace detail {

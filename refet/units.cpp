@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <hydrokit/io/record_reader.h>
+
 namespace hydrokit::refet {
 namespace {
 
@@ -162,12 +164,12 @@ std::string ColumnUnits::declare(std::string_view list) {
     list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
     const std::size_t equals = item.find('=');
     if (equals == std::string_view::npos) {
-      return "--units takes COLUMN=UNIT items, not \"" + std::string(item) + "\"";
+      return "--units takes COLUMN=UNIT items, not " + io::quote(item);
     }
     const std::optional<Column> column = column_named(item.substr(0, equals));
     if (!column || *column == Column::date) {
-      return "--units: no column \"" + std::string(item.substr(0, equals)) +
-             "\" takes a unit (tmax, tmin, tmean, tdew, rhmax, rhmin, rhmean, ea, rs, "
+      return "--units: no column " + io::quote(item.substr(0, equals)) +
+             " takes a unit (tmax, tmin, tmean, tdew, rhmax, rhmin, rhmean, ea, rs, "
              "sunshine, wind, precipitation)";
     }
     std::string_view name = item.substr(equals + 1);
@@ -182,8 +184,8 @@ std::string ColumnUnits::declare(std::string_view list) {
       if (same_name(name, unit->name)) found = unit;
     }
     if (found == nullptr) {
-      return "--units: " + std::string(column_name(*column)) + " cannot be in \"" +
-             std::string(item.substr(equals + 1)) + "\"" + (hourly_ ? " for hourly data" : "") +
+      return "--units: " + std::string(column_name(*column)) + " cannot be in " +
+             io::quote(item.substr(equals + 1)) + (hourly_ ? " for hourly data" : "") +
              "; it takes " + accepted(*column, hourly_);
     }
     units_[static_cast<std::size_t>(*column)] = found;

@@ -56,6 +56,12 @@ TEST(ColumnUnits, WhatTheyDoNotTake) {
        "--units: wind cannot be in \"furlongs\"; it takes m/s, km/h, mph, knots"},
       {"rs=ly/d", true,
        "--units: rs cannot be in \"ly/d\" for hourly data; it takes MJ/m2/h, W/m2, ly/h"},
+      // What the user typed is shown escaped: no control sequence reaches the terminal.
+      {"tmax=\x1b[2J", false, "--units: tmax cannot be in \"\\x1b[2J\"; it takes C, F, K"},
+      {"t\nmax=C", false,
+       "--units: no column \"t\\x0amax\" takes a unit (tmax, tmin, tmean, tdew, rhmax, rhmin, "
+       "rhmean, ea, rs, sunshine, wind, precipitation)"},
+      {"\x07", false, "--units takes COLUMN=UNIT items, not \"\\x07\""},
   };
   for (const Case& c : cases) {
     ColumnUnits units(c.hourly);

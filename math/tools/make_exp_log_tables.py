@@ -4,9 +4,8 @@
 Python's decimal arithmetic at 90 digits (its exp, ln and powers are correctly rounded), each
 double the one nearest the exact value, each pair hi + lo the nearest double-double.
 
-Run from the project root:
-  python3 math/tools/make_exp_log_tables.py > math/exp_log_tables.cpp
-  clang-format -i math/exp_log_tables.cpp
+Run from the project root: python3 math/tools/make_exp_log_tables.py > math/exp_log_tables.cpp
+(the test math.exp_log_tables checks that the committed file is what it writes).
 """
 from decimal import Decimal, getcontext
 from fractions import Fraction
@@ -61,16 +60,17 @@ out = []
 w = out.append
 w("// SPDX-License-Identifier: MIT")
 w("// Written by math/tools/make_exp_log_tables.py: do not edit by hand.")
+w("// clang-format off")
 w('#include "exp_log_tables.h"')
 w("")
 w("namespace hydrokit::math::detail {")
 w("")
 
-# exp: x = k ln2/128 + r. ln2/128 in three parts, the first of 35 bits so that k * first is exact
-# for |k| < 2^18.
+# exp: x = k ln2/128 + r. ln2/128 in three parts, the first two of 35 bits so that k times
+# either is exact for |k| < 2^18.
 step = LN2 / 128
 c1 = with_bits(step, 35)
-c2 = nearest(Fraction(step) - Fraction(c1))
+c2 = with_bits(Fraction(step) - Fraction(c1), 35)
 c3 = nearest(Fraction(step) - Fraction(c1) - Fraction(c2))
 w(f"const double exp_step[3] = {{{hexd(c1)}, {hexd(c2)}, {hexd(c3)}}};")
 w(f"const double exp_steps_per_unit = {hexd(nearest(128 / LN2))};")
@@ -131,8 +131,12 @@ w("")
 
 for name, value in (("log_two", LN2), ("log_ten", LN10)):
     limbs, e = wide(value)
-    text = ", ".join(f"0x{x:08x}u" for x in limbs)
-    w(f"const Wide wide_{name} = {{{{{text}}}, {e}, false}};")
+    first = ", ".join(f"0x{x:08x}u" for x in limbs[:4])
+    second = ", ".join(f"0x{x:08x}u" for x in limbs[4:])
+    pad = " " * len(f"const Wide wide_{name} = {{{{")
+    w(f"const Wide wide_{name} = {{{{{first},")
+    w(f"{pad}{second}}},")
+    w(f"{pad[:-1]}{e}, false}};")
 w("")
 w("}  // namespace hydrokit::math::detail")
 print("\n".join(out))
