@@ -307,7 +307,7 @@ std::string help_text(const Usage& usage) {
 }
 
 std::string version_text(std::string_view program) {
-  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n";
+  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n" + std::string(copyright_text);
 }
 
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {

@@ -141,7 +141,15 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
 /// program's own first), the exit statuses and where the manual page is.
 std::string help_text(const Usage& usage);
 
-/// The --version line: "PROGRAM (hydrokit) VERSION".
+/// What --version says after its first line: the copyright, the licence and the warranty, as
+/// GNU programs say them.
+inline constexpr std::string_view copyright_text =
+    "Copyright (C) 2026 The hydrokit authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+/// The --version text: "PROGRAM (hydrokit) VERSION", then copyright_text.
 std::string version_text(std::string_view program);
 
 /// The whole process of a program: reads its command line (`argc` and `argv` as main receives

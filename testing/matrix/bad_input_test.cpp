@@ -449,7 +449,8 @@ TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
   options.arguments = {"--version"};
   r = run("", options);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, name + " (hydrokit) " HYDROKIT_VERSION "\n");
+  EXPECT_EQ(r.out.rfind(name + " (hydrokit) " HYDROKIT_VERSION "\nCopyright (C) ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nLicense MIT: "), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
   options.output = Output::full_device;
   r = run("", options);
