@@ -24,6 +24,12 @@ struct GivenOption {
   std::vector<std::string> further_values = {};  ///< the values after the first, when several
 };
 
+/// What the note at a normal stop says after the name of an input that ends inside a value, with
+/// no line end after it ("penman: note: standard input" + this): one text for the shell and the
+/// tests that look for it.
+inline constexpr std::string_view cut_value_note =
+    " ends inside a value with no line end; it may have been cut";
+
 /// What one run of a program reads and writes.
 struct Session {
   RecordReader& input;   ///< standard input

@@ -175,7 +175,7 @@ TEST_F(ParameterFile, AnExistingFileIsReadThroughALinkAndKept) {
 }
 
 TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
-  const std::string cut = " ends inside a value with no line end; it may have been cut\n";
+  const std::string cut = std::string(cut_value_note) + "\n";
   struct Case {
     const char* input;
     const char* parameters;
