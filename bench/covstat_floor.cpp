@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The plain loop of covstat: n, m and each datum's 2m numbers read with from_chars, the routine
-// called once, the report written with to_chars; the report of covstat on well-formed input
-// with data whose uncertainties are not zero.
+// The tight floor of covstat: n, m and each datum's 2m numbers read by the exact decimal fast
+// path, the routine called once, the report written with to_chars; the report of covstat on
+// well-formed input with data whose uncertainties are not zero.
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,8 +19,8 @@ int main() {
   const std::int32_t ndim = n > 10000 ? n : 10000, mdim = 10;
   std::vector<double> x(std::size_t(ndim) * mdim), dx(x.size());
   for (std::int32_t i = 0; i < n; ++i) {
-    for (std::int32_t j = 0; j < m; ++j) x[std::size_t(j) * ndim + i] = in.real();
-    for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + i] = in.real();
+    for (std::int32_t j = 0; j < m; ++j) x[std::size_t(j) * ndim + i] = in.decimal();
+    for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + i] = in.decimal();
     in.rest_of_line();
   }
   const auto rows = static_cast<std::size_t>(n), columns = static_cast<std::size_t>(m);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,38 @@
 #include <string_view>
 
 namespace floor_bench {
+
+__extension__ typedef unsigned __int128 uint128;
+
+// A decimal token by the exact fast path: at most 19 digits of which the integer they make is at
+// most 2^53, and at most 22 decimals, is that integer divided by a power of ten (both exact, so
+// the quotient is the correctly rounded value); anything else goes to from_chars.
+inline double tight_real(std::string_view t) {
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
+  std::uint64_t w = 0;
+  int digits = 0, scale = -1;
+  for (; i < t.size(); ++i) {
+    if (t[i] == '.' && scale < 0) {
+      scale = 0;
+    } else if (t[i] >= '0' && t[i] <= '9' && digits < 19) {
+      w = w * 10 + static_cast<std::uint64_t>(t[i] - '0');
+      ++digits;
+      if (scale >= 0) ++scale;
+    } else {
+      break;
+    }
+  }
+  if (i != t.size() || digits == 0 || w > (std::uint64_t{1} << 53) || scale > 22) {
+    double v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+  }
+  const double v = static_cast<double>(w) / powers[scale < 0 ? 0 : scale];
+  return t[0] == '-' ? -v : v;
+}
 
 inline std::string read_all(int fd) {
   std::string text;
@@ -49,6 +82,7 @@ class Numbers {
     std::from_chars(t.data(), t.data() + t.size(), v);
     return v;
   }
+  double decimal() { return tight_real(token()); }
   double real() {
     const std::string_view t = token();
     double v = 0;
@@ -93,6 +127,53 @@ inline void put_fixed(std::string& out, double v, int decimals, std::size_t widt
     text = {form, n - 1};
   }
   put_field(out, text, width);
+}
+
+// Fw.d of a finite v = m / 2^s from exact integers: round(m · 10^d / 2^s) half to even in 128
+// bits, its digits by pairs, the 0 before the point dropped when only that makes it fit,
+// asterisks when it does not; to_chars only for NaN, infinities and |v| >= 2^52 (too wide for
+// any field here). `decimals` at most 9.
+inline void put_fixed_exact(std::string& out, double v, int decimals, std::size_t width) {
+  static constexpr std::uint64_t tens[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased >= 1075) return put_fixed(out, v, decimals, width);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (biased ? 1ull << 52 : 0);
+  const int shift = biased ? 1075 - biased : 1074;
+  std::uint64_t q = 0;
+  if (shift < 128) {
+    const uint128 scaled = static_cast<uint128>(m) * tens[decimals];
+    uint128 quotient = scaled >> shift;
+    const uint128 rest = scaled & ((static_cast<uint128>(1) << shift) - 1);
+    const uint128 half = static_cast<uint128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (quotient & 1))) ++quotient;
+    if (quotient >> 60) return out.append(width, '*'), void();
+    q = static_cast<std::uint64_t>(quotient);
+  }
+  char form[32], *p = form + sizeof form;
+  int left = decimals;
+  for (; left >= 2; left -= 2, q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
+  if (left) *--p = static_cast<char>('0' + q % 10), q /= 10;
+  if (decimals) *--p = '.';
+  char* const point = p;
+  for (; q >= 100; q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
+  if (q >= 10) {
+    p -= 2, std::memcpy(p, pairs + 2 * q, 2);
+  } else {
+    *--p = static_cast<char>('0' + q);
+  }
+  const bool negative = bits >> 63;
+  std::size_t n = static_cast<std::size_t>(form + sizeof form - p) + negative;
+  if (n == width + 1 && point - p == 1 && *p == '0') ++p, --n;
+  if (n > width) return out.append(width, '*'), void();
+  out.append(width - n, ' ');
+  if (negative) out += '-';
+  out.append(p, form + sizeof form);
 }
 
 // Ew.d of a finite or NaN value: 0.ddddE+nn from to_chars' d.ddde+nn.
