@@ -4,6 +4,7 @@
 // must do for its job on well-formed input, to time the product against.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <bit>
@@ -17,38 +18,20 @@ namespace floor_bench {
 
 __extension__ typedef unsigned __int128 uint128;
 
-// A decimal token by the exact fast path: at most 19 digits of which the integer they make is at
-// most 2^53, and at most 22 decimals, is that integer divided by a power of ten (both exact, so
-// the quotient is the correctly rounded value); anything else goes to from_chars.
-inline double tight_real(std::string_view t) {
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  std::size_t i = t.size() > 0 && t[0] == '-' ? 1 : 0;
-  std::uint64_t w = 0;
-  int digits = 0, scale = -1;
-  for (; i < t.size(); ++i) {
-    if (t[i] == '.' && scale < 0) {
-      scale = 0;
-    } else if (t[i] >= '0' && t[i] <= '9' && digits < 19) {
-      w = w * 10 + static_cast<std::uint64_t>(t[i] - '0');
-      ++digits;
-      if (scale >= 0) ++scale;
-    } else {
-      break;
-    }
-  }
-  if (i != t.size() || digits == 0 || w > (std::uint64_t{1} << 53) || scale > 22) {
-    double v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
-  }
-  const double v = static_cast<double>(w) / powers[scale < 0 ? 0 : scale];
-  return t[0] == '-' ? -v : v;
-}
-
+// A file's bytes read straight into the string (its size known), anything else block by block.
 inline std::string read_all(int fd) {
   std::string text;
+  struct stat file {};
+  std::size_t size = 0;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+    text.resize(static_cast<std::size_t>(file.st_size));
+    for (ssize_t got;
+         size < text.size() && (got = ::read(fd, text.data() + size, text.size() - size)) > 0;) {
+      size += static_cast<std::size_t>(got);
+    }
+    text.resize(size);
+    if (size < static_cast<std::size_t>(file.st_size)) return text;
+  }
   char block[1 << 16];
   for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
     text.append(block, static_cast<std::size_t>(got));
@@ -71,18 +54,61 @@ class Numbers {
   explicit Numbers(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   std::string_view token() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == ',' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    skip_separators();
     const char* begin = p_;
-    while (p_ != end_ && *p_ != ' ' && *p_ != ',' && *p_ != '\n' && *p_ != '\r') ++p_;
+    while (!at_separator()) ++p_;
     return {begin, static_cast<std::size_t>(p_ - begin)};
   }
+  // An integer of at most 9 digits in one scan, from_chars for anything else.
   std::int32_t integer() {
-    const std::string_view t = token();
+    skip_separators();
+    const char* const begin = p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    p_ += negative;
+    const char* const digits = p_;
     std::int32_t v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
+    while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10 && p_ - digits < 9) {
+      v = v * 10 + (*p_++ - '0');
+    }
+    if (p_ == digits || !at_separator()) {
+      p_ = begin;
+      const std::string_view t = token();
+      std::from_chars(t.data(), t.data() + t.size(), v);
+      return v;
+    }
+    return negative ? -v : v;
   }
-  double decimal() { return tight_real(token()); }
+  // A decimal in one scan by the exact fast path: at most 19 digits making an integer of at most
+  // 2^53, and at most 22 decimals, is that integer divided by a power of ten (both exact, so the
+  // quotient is the correctly rounded value); from_chars for anything else.
+  double decimal() {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    skip_separators();
+    const char* const begin = p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    p_ += negative;
+    const char* const whole = p_;
+    std::uint64_t w = 0;
+    while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10) w = w * 10 + (*p_++ - '0');
+    std::ptrdiff_t count = p_ - whole, scale = 0;
+    if (p_ != end_ && *p_ == '.') {
+      const char* const fraction = ++p_;
+      while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10) w = w * 10 + (*p_++ - '0');
+      scale = p_ - fraction;
+      count += scale;
+    }
+    if (count == 0 || count > 19 || w > (std::uint64_t{1} << 53) || scale > 22 || !at_separator()) {
+      p_ = begin;
+      const std::string_view t = token();
+      double v = 0;
+      std::from_chars(t.data(), t.data() + t.size(), v);
+      return v;
+    }
+    const double v = static_cast<double>(w) / powers[scale];
+    return negative ? -v : v;
+  }
   double real() {
     const std::string_view t = token();
     double v = 0;
@@ -95,6 +121,12 @@ class Numbers {
   }
 
  private:
+  static bool separator(char c) { return c == ' ' || c == ',' || c == '\n' || c == '\r'; }
+  bool at_separator() const { return p_ == end_ || separator(*p_); }
+  void skip_separators() {
+    while (p_ != end_ && separator(*p_)) ++p_;
+  }
+
   const char* p_;
   const char* end_;
 };
