@@ -85,20 +85,30 @@ int digit_count(std::uint64_t v) {
 }
 
 // Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-// returns where they begin.
+// returns where they begin. Pairs of digits at a time, in 32-bit arithmetic once the rest fits.
 char* put_digits(std::uint64_t v, int count, char* end) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  for (; count >= 2; count -= 2) {
-    const std::uint64_t pair = v % 100;
-    v /= 100;
+  const auto put_pair = [&](unsigned pair) {
     end -= 2;
-    end[0] = pairs[2 * pair];
-    end[1] = pairs[2 * pair + 1];
+    std::memcpy(end, pairs + 2 * pair, 2);
+  };
+  for (; count >= 2 && v > 0xffffffffu; count -= 2) {
+    put_pair(static_cast<unsigned>(v % 100));
+    v /= 100;
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  if (v > 0xffffffffu) {  // at most one digit left
+    if (count == 1) *--end = static_cast<char>('0' + v % 10);
+    return end;
+  }
+  auto rest = static_cast<std::uint32_t>(v);
+  for (; count >= 2; count -= 2) {
+    put_pair(rest % 100);
+    rest /= 100;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + rest % 10);
   return end;
 }
 
@@ -371,11 +381,12 @@ bool fixed_digits(double v, int decimals, FixedDigits& out) {
 // negative zero and on a negative value that rounds to zero, as to_chars writes them.
 std::size_t fixed_form(double v, int decimals, char* out) {
   if (FixedDigits digits{}; fixed_digits(v, decimals, digits)) {
-    const std::uint64_t whole = digits.scaled / powers_of_ten[decimals];
+    const std::uint64_t unit = powers_of_ten[decimals];
+    const std::uint64_t whole = digits.scaled / unit;
     const int whole_digits = digit_count(whole);
     const std::size_t n =
         (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + decimals);
-    char* p = put_digits(digits.scaled, decimals, out + n);
+    char* p = put_digits(digits.scaled - whole * unit, decimals, out + n);
     *--p = '.';
     p = put_digits(whole, whole_digits, p);
     if (digits.negative) *--p = '-';
