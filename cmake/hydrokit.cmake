@@ -72,7 +72,9 @@ function(hydrokit_position_independent)
   endwhile()
 endfunction()
 
-if(HYDROKIT_STATIC_RUNTIME)
+# A build that links everything with -static already (the cross builds) keeps to it: with
+# -static-pie as well, an aarch64 program links but does not run.
+if(HYDROKIT_STATIC_RUNTIME AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
   include(CheckCXXSourceCompiles)
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
   check_cxx_source_compiles("#ifndef __PIE__\n#error not position-independent\n#endif\nint main() {}"
