@@ -22,11 +22,12 @@ version = re.search(r"project\(hydrokit VERSION ([0-9.]+)",
 # The routine libraries, standard library only: not the programs nor the record I/O layer.
 # Each folder's sources, with its public headers under <folder>/include; the internal threads
 # unit, included from the top of the tree as "threads/threads.h".
-folders = ["fp", "math", "calendar", "penman", "monpet", "covstat", "linfit", "movavg"]
+folders = ["fp", "math", "calendar", "penman", "monpet", "covstat", "linfit", "movavg", "refet"]
 routines = ["fp/flags.cpp", "math/exp_log.cpp", "math/exp_log_tables.cpp", "math/wide_float.cpp",
             "math/trig.cpp", "calendar/doy.cpp", "penman/formulas.cpp", "monpet/monthly_pet.cpp",
             "covstat/covstat.cpp", "linfit/linfit.cpp", "movavg/running_mean.cpp",
-            "threads/threads.cpp"]
+            "threads/threads.cpp", "refet/atmosphere.cpp", "refet/radiation.cpp",
+            "refet/soil_heat.cpp", "refet/reference_et.cpp", "refet/low_data.cpp"]
 
 # setuptools' build and metadata folders go where CMake's builds go, out of the sources.
 work = "build/setuptools"
@@ -36,11 +37,11 @@ setup(
     version=version,
     packages=["hydrokit"],
     package_dir={"": "python"},
-    package_data={"hydrokit": ["py.typed", "__init__.pyi"]},
+    package_data={"hydrokit": ["py.typed", "__init__.pyi", "refet.pyi"]},
     ext_modules=[
         Pybind11Extension(
             "hydrokit._hydrokit",
-            ["python/hydrokit_module.cpp", *routines],
+            ["python/hydrokit_module.cpp", "python/refet_bindings.cpp", *routines],
             include_dirs=[".", *(f"{folder}/include" for folder in folders)],
             cxx_std=20,
             extra_compile_args=["-std=c++20", "-ffp-contract=off", "-fno-fast-math", "-O2"],

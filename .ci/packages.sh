@@ -46,6 +46,10 @@ test  python3-distributed /usr/lib/python3/dist-packages/distributed/__init__.py
 test  python3-netcdf4    /usr/lib/python3/dist-packages/netCDF4/__init__.py
 test  mypy               mypy
 test  dh-python          dh_python3
+cross g++-i686-linux-gnu    i686-linux-gnu-g++
+cross g++-aarch64-linux-gnu aarch64-linux-gnu-g++
+cross g++-s390x-linux-gnu   s390x-linux-gnu-g++
+cross qemu-user             qemu-s390x
 fuzz  clang-14           clang++-14
 fuzz  libclang-rt-14-dev /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a
 '

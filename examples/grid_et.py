@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 """Daily Penman evapotranspiration over a grid of cells, on a dask.distributed cluster.
 
-    grid_et.py [--rows 100] [--columns 100] [--years 10] [--workers N | --scheduler ADDRESS]
+    grid_et.py [--rows 20] [--columns 20] [--years 2] [--workers N | --scheduler ADDRESS]
                [--weather weather.nc] [--output et.nc]
 
 Writes a synthetic NetCDF grid of daily weather (air temperature, relative humidity, sunshine,
@@ -11,7 +11,13 @@ through xarray.apply_ufunc on dask chunks of whole cell series, and the yearly t
 of a year's days in date order, as penman's running total adds them), and writes both to NetCDF.
 The cluster is a LocalCluster of --workers processes, one thread each, unless --scheduler
 gives the address of a running scheduler (tcp://host:8786). Every cell's values are those of
-hydrokit.et on that cell alone, whatever the chunks and the workers.
+hydrokit.et on that cell alone, whatever the chunks and the workers. The sizes of both files
+are said before they are written: the defaults make a few megabytes, and 100 x 100 cells over
+10 years about 0.9 GB.
+
+Run as a script, or its functions called from one, the code that starts the cluster stands
+under `if __name__ == "__main__":`: the cluster's worker processes import the script that
+started them, and would each start a cluster of their own.
 """
 
 import argparse
@@ -54,7 +60,8 @@ def write_weather(path, rows, columns, years, chunk=(10, 25), first_year=2001, s
         nc.variables["lat"].units = "degrees_north"
         nc.createVariable("lon", "f8", ("lon",))[:] = longitude
         nc.variables["lon"].units = "degrees_east"
-        units = {"t": "degC", "rh": "percent", "sunshine": "hours", "wind": "m s-1"}
+        # Sunshine in "h": xarray would read "hours" as a time duration, not a number.
+        units = {"t": "degC", "rh": "percent", "sunshine": "h", "wind": "m s-1"}
         for name, unit in units.items():
             variable = nc.createVariable(
                 name, "f4", ("time", "lat", "lon"),
@@ -77,6 +84,18 @@ def write_weather(path, rows, columns, years, chunk=(10, 25), first_year=2001, s
             nc["time"][start:stop] = numpy.arange(start, stop)
             start = stop
     return len(days)
+
+
+def file_sizes(rows, columns, years, chunk=(10, 25), first_year=2001):
+    """The days of the grid and about the bytes of the weather file and of the
+    evapotranspiration file: four float32 variables, stored in whole blocks of 366 days by the
+    cells of a `chunk`, then the daily values and yearly totals in float64."""
+    days = int((numpy.datetime64(f"{first_year + years}-01-01")
+                - numpy.datetime64(f"{first_year}-01-01")).astype(int))
+    rows_in, columns_in = (min(n, c) for n, c in zip((rows, columns), chunk_of(chunk)))
+    stored = (-(-days // 366) * 366) * (-(-rows // rows_in) * rows_in) * (
+        -(-columns // columns_in) * columns_in)
+    return days, 4 * 4 * stored, 8 * rows * columns * (days + years)
 
 
 def year_totals(daily, years):
@@ -123,10 +142,9 @@ def chunk_of(chunk):
 
 def open_weather(path, chunk):
     """The weather file in chunks of (rows, columns) cells (an int: a square) over the whole
-    period. Sunshine, in hours, stays a number: not a duration."""
+    period."""
     rows, columns = chunk_of(chunk)
-    return xarray.open_dataset(path, chunks={"time": -1, "lat": rows, "lon": columns},
-                               decode_timedelta=False)
+    return xarray.open_dataset(path, chunks={"time": -1, "lat": rows, "lon": columns})
 
 
 def client_for(scheduler, workers):
@@ -141,9 +159,9 @@ def client_for(scheduler, workers):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--rows", type=int, default=100, help="cells north to south")
-    parser.add_argument("--columns", type=int, default=100, help="cells west to east")
-    parser.add_argument("--years", type=int, default=10)
+    parser.add_argument("--rows", type=int, default=20, help="cells north to south")
+    parser.add_argument("--columns", type=int, default=20, help="cells west to east")
+    parser.add_argument("--years", type=int, default=2)
     parser.add_argument("--chunk", default="10x25",
                         help="cells of a dask chunk, ROWSxCOLUMNS or one number for a square")
     parser.add_argument("--workers", type=int, default=min(8, os.cpu_count() or 1),
@@ -153,11 +171,14 @@ def main(argv=None):
     parser.add_argument("--output", default="et.nc", help="the evapotranspiration file")
     args = parser.parse_args(argv)
 
-    started = time.perf_counter()
     chunk = chunk_of(args.chunk)
-    days = write_weather(args.weather, args.rows, args.columns, args.years, chunk)
-    print(f"{args.weather}: {args.rows} x {args.columns} cells, {days} days "
-          f"({time.perf_counter() - started:.1f} s)")
+    days, weather_bytes, et_bytes = file_sizes(args.rows, args.columns, args.years, chunk)
+    print(f"{args.weather}: {args.rows} x {args.columns} cells, {days} days, about "
+          f"{weather_bytes / 1e6:.1f} MB; then {args.output}, about {et_bytes / 1e6:.1f} MB",
+          flush=True)
+    started = time.perf_counter()
+    write_weather(args.weather, args.rows, args.columns, args.years, chunk)
+    print(f"{args.weather}: written ({time.perf_counter() - started:.1f} s)")
 
     with client_for(args.scheduler, args.workers) as client:
         started = time.perf_counter()

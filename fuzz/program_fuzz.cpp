@@ -54,8 +54,7 @@ void check(const Run& run, std::string_view input) {
     // Notes only: of an input that ends inside a value, of the raised flags.
     for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1) {
       const std::string_view line(said.data() + at, said.find('\n', at) - at);
-      const bool cut =
-          line.ends_with(" ends inside a value with no line end; it may have been cut");
+      const bool cut = line.ends_with(hydrokit::io::cut_value_note);
       if (!line.starts_with(prefix + "note: ") ||
           !(cut || line.starts_with(prefix + "note: floating-point flags raised: "))) {
         mismatch("a normal stop that says more than its notes: " + said + context());

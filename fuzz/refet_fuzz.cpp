@@ -26,7 +26,10 @@ const std::vector<std::vector<const char*>> command_lines = {
     {"--latitude", "66.6", "--method", "hamon", "--units", "ea=hPa,precipitation=in"},
     {"--latitude", "16.2", "--elevation", "8", "--longitude", "-16.25", "--timezone-longitude",
      "-15", "--columns", "ra,rso,rnl,rn,g"},
-    {"--latitude", "0", "--elevation", "-100", "--method", "makkink", "--rso", "simple"},
+    {"--latitude", "0", "--elevation", "-100", "--method", "makkink"},
+    {"--latitude", "35", "--elevation", "1500", "--rso", "full", "--method", "asce-short",
+     "--digits", "0"},
+    {"--latitude", "-35", "--elevation", "50", "--rso", "full", "--aggregate", "month"},
 };
 
 struct Run {

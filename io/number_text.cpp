@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -29,7 +31,8 @@ bool equals_ignoring_case(std::string_view text, std::string_view word) {
 // Where the first significant digit of a decimal number stands relative to the point, plus its
 // exponent: positive for magnitudes of 1 and above. Only needed to tell overflow from underflow,
 // which lie hundreds of decades apart.
-std::int64_t decimal_magnitude(std::string_view mantissa, std::string_view exponent) {
+[[maybe_unused]] std::int64_t decimal_magnitude(std::string_view mantissa,
+                                                std::string_view exponent) {
   std::int64_t position = 0;
   bool seen_point = false, seen_digit = false;
   for (const char c : mantissa) {
@@ -82,20 +85,30 @@ int digit_count(std::uint64_t v) {
 }
 
 // Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-// returns where they begin.
+// returns where they begin. Pairs of digits at a time, in 32-bit arithmetic once the rest fits.
 char* put_digits(std::uint64_t v, int count, char* end) {
   static constexpr char pairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  for (; count >= 2; count -= 2) {
-    const std::uint64_t pair = v % 100;
-    v /= 100;
+  const auto put_pair = [&](unsigned pair) {
     end -= 2;
-    end[0] = pairs[2 * pair];
-    end[1] = pairs[2 * pair + 1];
+    std::memcpy(end, pairs + 2 * pair, 2);
+  };
+  for (; count >= 2 && v > 0xffffffffu; count -= 2) {
+    put_pair(static_cast<unsigned>(v % 100));
+    v /= 100;
   }
-  if (count == 1) *--end = static_cast<char>('0' + v % 10);
+  if (v > 0xffffffffu) {  // at most one digit left
+    if (count == 1) *--end = static_cast<char>('0' + v % 10);
+    return end;
+  }
+  auto rest = static_cast<std::uint32_t>(v);
+  for (; count >= 2; count -= 2) {
+    put_pair(rest % 100);
+    rest /= 100;
+  }
+  if (count == 1) *--end = static_cast<char>('0' + rest % 10);
   return end;
 }
 
@@ -222,6 +235,18 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
     scratch[number.size() - (body.size() - mantissa_end)] = 'e';
     number = scratch;
   }
+#if defined(__i386__)
+  // 32-bit x86's C++ library converts some short decimals with x87 arithmetic, which rounds
+  // twice; the C library's strtod converts with integers, exactly, and rounds beyond the range
+  // of doubles as IEEE does. The token is checked above: strtod reads all of it. Its flags
+  // (inexact, underflow) are put back as they were: reading raises none.
+  const std::string terminated(number);
+  std::fenv_t flags;
+  std::feholdexcept(&flags);
+  value = std::strtod(terminated.c_str(), nullptr);
+  std::fesetenv(&flags);
+  return Parsed::ok;
+#else
   double parsed = 0;
   const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
                                       std::chars_format::general);
@@ -238,6 +263,7 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
   }
   value = parsed;
   return Parsed::ok;
+#endif
 }
 
 // The fast path rests on one double operation being rounded once, to double: where the target
@@ -355,11 +381,12 @@ bool fixed_digits(double v, int decimals, FixedDigits& out) {
 // negative zero and on a negative value that rounds to zero, as to_chars writes them.
 std::size_t fixed_form(double v, int decimals, char* out) {
   if (FixedDigits digits{}; fixed_digits(v, decimals, digits)) {
-    const std::uint64_t whole = digits.scaled / powers_of_ten[decimals];
+    const std::uint64_t unit = powers_of_ten[decimals];
+    const std::uint64_t whole = digits.scaled / unit;
     const int whole_digits = digit_count(whole);
     const std::size_t n =
         (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + decimals);
-    char* p = put_digits(digits.scaled, decimals, out + n);
+    char* p = put_digits(digits.scaled - whole * unit, decimals, out + n);
     *--p = '.';
     p = put_digits(whole, whole_digits, p);
     if (digits.negative) *--p = '-';

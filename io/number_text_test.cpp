@@ -155,7 +155,7 @@ TEST(NumberText, RandomDecimalsReadAsTheGeneralPathReadsThem) {
   std::mt19937_64 random(12);
   for (int trial = 0; trial < 400000; ++trial) {
     std::string token;
-    const auto pick = [&](std::uint64_t n) { return random() % n; };
+    const auto pick = [&](std::uint64_t n) { return static_cast<std::size_t>(random() % n); };
     if (pick(4) == 0) token += pick(2) ? '-' : '+';
     const std::size_t digits = 1 + pick(pick(3) == 0 ? 24 : 17);
     const std::size_t point = pick(digits + 2);  // digits + 1: no point

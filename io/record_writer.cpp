@@ -12,7 +12,8 @@ namespace hydrokit::io {
 namespace {
 
 constexpr std::size_t buffer_size = 1 << 17;
-static_assert(buffer_size > layout_detail::most_record_columns, "a record fits the buffer");
+static_assert(buffer_size > layout_detail::most_record_columns + store_width,
+              "a record fits the buffer");
 
 // The digits of a number, `form`, `n` characters, laid out in a field of `width` columns at
 // `field`: right-aligned, the 0 before the point dropped when that alone makes them fit,
@@ -28,6 +29,9 @@ char* place(char* field, int width, char* form, std::size_t n) {
   }
   if (n > w) {
     std::memset(field, '*', w);
+  } else if (w <= store_width) {
+    std::memcpy(field, blank_store, store_width);
+    std::memcpy(field + (w - n), form, store_width);
   } else {
     std::memset(field, ' ', w - n);
     std::memcpy(field + (w - n), form, n);
@@ -71,7 +75,7 @@ RecordWriter::RecordWriter(std::string& text)
 RecordWriter::~RecordWriter() = default;
 
 char* RecordWriter::room(std::size_t n) {
-  if (used_ + n > buffer_size) flush();
+  if (used_ + n + store_width > buffer_size) flush();
   return buffer_.get() + used_;
 }
 

@@ -147,8 +147,7 @@ Outcome run(std::string_view program, Session& session, Body body) {
     for (const std::string& note : session.notes)
       outcome.diagnostics += prefix + "note: " + note + "\n";
     for (const std::string& name : cut) {
-      outcome.diagnostics += prefix + "note: " + name +
-                             " ends inside a value with no line end; it may have been cut\n";
+      outcome.diagnostics += prefix + "note: " + name + std::string(cut_value_note) + "\n";
     }
     if (flags != 0) {
       outcome.diagnostics +=
@@ -307,7 +306,7 @@ std::string help_text(const Usage& usage) {
 }
 
 std::string version_text(std::string_view program) {
-  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n";
+  return std::string(program) + " (hydrokit) " HYDROKIT_VERSION "\n" + std::string(copyright_text);
 }
 
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body) {

@@ -24,6 +24,12 @@ struct GivenOption {
   std::vector<std::string> further_values = {};  ///< the values after the first, when several
 };
 
+/// What the note at a normal stop says after the name of an input that ends inside a value, with
+/// no line end after it ("penman: note: standard input" + this): one text for the shell and the
+/// tests that look for it.
+inline constexpr std::string_view cut_value_note =
+    " ends inside a value with no line end; it may have been cut";
+
 /// What one run of a program reads and writes.
 struct Session {
   RecordReader& input;   ///< standard input
@@ -141,7 +147,15 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
 /// program's own first), the exit statuses and where the manual page is.
 std::string help_text(const Usage& usage);
 
-/// The --version line: "PROGRAM (hydrokit) VERSION".
+/// What --version says after its first line: the copyright, the licence and the warranty, as
+/// GNU programs say them.
+inline constexpr std::string_view copyright_text =
+    "Copyright (C) 2026 The hydrokit authors.\n"
+    "License MIT: <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+/// The --version text: "PROGRAM (hydrokit) VERSION", then copyright_text.
 std::string version_text(std::string_view program);
 
 /// The whole process of a program: reads its command line (`argc` and `argv` as main receives

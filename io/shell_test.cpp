@@ -175,7 +175,7 @@ TEST_F(ParameterFile, AnExistingFileIsReadThroughALinkAndKept) {
 }
 
 TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
-  const std::string cut = " ends inside a value with no line end; it may have been cut\n";
+  const std::string cut = std::string(cut_value_note) + "\n";
   struct Case {
     const char* input;
     const char* parameters;
@@ -412,7 +412,13 @@ TEST(CommandLine, HelpAndVersionTexts) {
     EXPECT_LE(end - begin, 79u) << help.substr(begin, end - begin);
   }
   EXPECT_EQ(begin, help.size()) << "the text ends in a newline";
-  EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION "\n");
+  EXPECT_EQ(version_text("prog"), "prog (hydrokit) " HYDROKIT_VERSION
+                                  "\n"
+                                  "Copyright (C) 2026 The hydrokit authors.\n"
+                                  "License MIT: <https://opensource.org/licenses/MIT>.\n"
+                                  "This is free software: you are free to change and "
+                                  "redistribute it.\n"
+                                  "There is NO WARRANTY, to the extent permitted by law.\n");
 }
 
 }  // namespace

@@ -83,7 +83,9 @@ bool finish(const Scaled& x, double bound, double& result) {
   const double lo = detail::scale_by_power_of_two(v.lo, x.m + 1074);
   const double big = hi < 0x1p52 ? 0x1p52 : 0.0;
   const DoubleDouble t = two_sum(big, hi);
-  const double err = bound * hi;
+  // The sum of the two tails may round, by up to 2^-54 units where the value is a few units,
+  // more than the bound there: the margin covers it.
+  const double err = bound * hi + 0x1p-50;
   const double rest = t.lo + lo;
   const double up = t.hi + (rest + err);
   const double down = t.hi + (rest - err);

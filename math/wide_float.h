@@ -30,8 +30,8 @@ double approximate(const Wide& a);      // a to within about 2^-60 relative (not
 
 /// exp(t) for |t| < 2^11, relative error below 2^-228.
 Wide exp_wide(const Wide& t);
-/// log(x) for finite x > 0, from a guess y0 = y0_hi + y0_lo within 2^-60 of it; relative error
-/// below 2^-180.
+/// log(x) for finite x > 0, from a guess y0 = y0_hi + y0_lo within 2^-60 of it: absolute error
+/// below 2^-227, so relative error below 2^-174 (|log x| >= 2^-53 for x != 1).
 Wide log_wide(double x, double y0_hi, double y0_lo);
 
 /// The double nearest to w, for a value known as w within relative error 2^-error_bits. When the

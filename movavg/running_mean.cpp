@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -161,8 +163,11 @@ std::size_t window_of_years(std::int64_t years) {
 }
 
 unsigned useful_threads(std::size_t windows, std::size_t window, unsigned cpus) {
-  const std::size_t additions = windows * window;  // below 2^31 * 2^31: no wrap
-  return hydrokit::threads::useful_threads(additions, additions_per_thread, cpus);
+  // Counted in 64 bits, where size_t may have 32: below 2^31 * 2^31, no wrap.
+  const std::uint64_t threads_wanted = std::uint64_t{windows} * window / additions_per_thread;
+  const auto wanted = static_cast<std::size_t>(
+      std::min<std::uint64_t>(threads_wanted, std::numeric_limits<std::uint32_t>::max()));
+  return hydrokit::threads::useful_threads(wanted, 1, cpus);
 }
 
 void running_mean_reference(std::span<const double> x, std::size_t window, std::span<double> z) {

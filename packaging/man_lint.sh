@@ -21,7 +21,8 @@ if command -v lexgrog >/dev/null && ! lexgrog "$page" >/dev/null; then
   echo "$page: its NAME section cannot be read by apropos" >&2
   status=1
 fi
-sections=(NAME SYNOPSIS DESCRIPTION INPUT OUTPUT "EXIT STATUS" EXAMPLES "SEE ALSO")
+sections=(NAME SYNOPSIS DESCRIPTION INPUT OUTPUT "EXIT STATUS" EXAMPLES AUTHORS "REPORTING BUGS"
+          "SEE ALSO")
 # A program that reads parameter.txt says so under FILES too.
 grep -q '^\.I parameter\.txt' "$page" && sections+=(FILES)
 for section in "${sections[@]}"; do

@@ -187,9 +187,11 @@ for k in $(seq "$tasks"); do
   cp movavg.parameter.txt "$direct/smooth/parameter.txt"
   (cd "$direct/fit" && "$bin/linfit") <"$input" >"$direct/fit/report"
   (cd "$direct/smooth" && "$bin/movavg") <"$direct/fit/report" >"$direct/smooth/means"
-  for report in fit/report smooth/means; do
-    if [ ! -s "$direct/$report" ] || ! cmp "$direct/$report" "runs/$station/$report"; then
-      echo "task $k: runs/$station/$report differs from a direct run" >&2
+  # station.sh's report and means, runs/STATION/report and runs/STATION/means.
+  for report in report:fit/report means:smooth/means; do
+    ours=${report%%:*} report=${report#*:}
+    if [ ! -s "$direct/$report" ] || ! cmp "$direct/$report" "runs/$station/$ours"; then
+      echo "task $k: runs/$station/$ours differs from a direct run" >&2
       status=1
     fi
   done

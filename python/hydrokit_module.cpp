@@ -24,6 +24,7 @@
 #include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
+#include "python/refet_bindings.h"
 #include "threads/threads.h"
 
 namespace py = pybind11;
@@ -450,4 +451,5 @@ PYBIND11_MODULE(_hydrokit, m) {
         arg("threads") = 0);
   m.attr("most_years") = hydrokit::movavg::most_years;
   m.attr("version") = HYDROKIT_VERSION;
+  hydrokit::python::register_refet(m);
 }

@@ -43,9 +43,9 @@ inline Method asce(Surface surface, ClearSky clear_sky) {
                                         : Method{true, clear_sky, 1600, 0.38};
 }
 
-inline DailyTerms terms(const Method& m, const Angle& phi, const Day& d, double latitude, double j,
-                        double p, double z, double tmax, double tmin, double ea, double rs,
-                        double u2, double g) {
+// The terms of a day whose Ra is `ra` (formulas::sun()).
+inline DailyTerms terms(const Method& m, double ra, double latitude, double j, double p, double z,
+                        double tmax, double tmin, double ea, double rs, double u2, double g) {
   DailyTerms r;
   r.pressure = p;
   r.gamma = formulas::gamma(p);
@@ -53,7 +53,7 @@ inline DailyTerms terms(const Method& m, const Angle& phi, const Day& d, double 
   r.delta = m.asce ? slope_asce(r.tmean) : slope(r.tmean);
   r.es = mean_saturation(tmax, tmin);
   r.ea = ea;
-  r.ra = ra_daily(phi, d, sunset(phi.tan, d.d.tan));
+  r.ra = ra;
   r.rso = m.clear_sky == ClearSky::pressure_and_water
               ? rso_asce(r.ra, p, ea, sun_sine_24(formulas::latitude_radians(latitude), j))
               : rso_elevation(r.ra, z);
@@ -67,11 +67,18 @@ inline DailyTerms terms(const Method& m, const Angle& phi, const Day& d, double 
   return r;
 }
 
+// The terms of a day whose sun comes from φ and the day's astronomy.
+inline DailyTerms terms(const Method& m, const Angle& phi, const Day& d, double latitude, double j,
+                        double p, double z, double tmax, double tmin, double ea, double rs,
+                        double u2, double g) {
+  return terms(m, sun(phi, d).ra, latitude, j, p, z, tmax, tmin, ea, rs, u2, g);
+}
+
 // The terms of one element, scalar form.
 inline DailyTerms terms(const Method& m, double latitude, double elevation, double j, double tmax,
                         double tmin, double ea, double rs, double u2, double g) {
-  return terms(m, angle(formulas::latitude_radians(latitude)), day(j), latitude, j,
-               pressure(elevation), elevation, tmax, tmin, ea, rs, u2, g);
+  return terms(m, sun(latitude, j).ra, latitude, j, pressure(elevation), elevation, tmax, tmin, ea,
+               rs, u2, g);
 }
 
 // result(terms) of every element of the spans (a span of u2 of size 1 for methods without
@@ -91,12 +98,10 @@ void series(const char* routine, const Method& m, std::span<const double> latitu
                                                        {"ea", ea},
                                                        {"rs", rs},
                                                        {"u2", u2}});
-  spans::Latitude phi;
-  spans::Elevation p;
-  spans::Days days;
+  spans::Station station;
   for (std::size_t i = 0; i < et.size(); ++i) {
-    et[i] = result(terms(m, phi(lat[i]), days(day[i]), lat[i], day[i], p(z[i]), z[i], hi[i], lo[i],
-                         e[i], r[i], u[i], 0.0));
+    et[i] = result(terms(m, station.sky(lat[i], day[i]).ra, lat[i], day[i], station.elevation(z[i]),
+                         z[i], hi[i], lo[i], e[i], r[i], u[i], 0.0));
   }
 }
 

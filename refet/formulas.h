@@ -90,6 +90,18 @@ inline double daylight(double omega_s) {
   return 24 / pi * omega_s;
 }
 
+// A day's sun at a latitude: ωs and Ra.
+struct Sun {
+  double omega_s, ra;
+};
+inline Sun sun(const Angle& phi, const Day& day) {
+  double omega_s = sunset(phi.tan, day.d.tan);
+  return {omega_s, ra_daily(phi, day, omega_s)};
+}
+inline Sun sun(double latitude, double j) {
+  return sun(angle(latitude_radians(latitude)), day(j));
+}
+
 inline double seasonal_correction(double j) {
   double b = 2 * pi * (j - 81) / 364;
   return 0.1645 * math::sin(2 * b) - 0.1255 * math::cos(b) - 0.025 * math::sin(b);

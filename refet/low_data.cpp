@@ -17,13 +17,10 @@ double not_below_zero(double et) {
   return et < 0 ? 0.0 : et;
 }
 
-inline double ra_of(const Angle& phi, const Day& d) {
-  return ra_daily(phi, d, sunset(phi.tan, d.d.tan));
-}
-
-inline double hargreaves(const Angle& phi, const Day& d, double tmax, double tmin) {
+// Each method of a day whose sun (formulas::sun()) is `s`.
+inline double hargreaves(const Sun& s, double tmax, double tmin) {
   double tmean = (tmax + tmin) / 2;
-  return not_below_zero(0.0023 * (tmean + 17.8) * std::sqrt(tmax - tmin) * (0.408 * ra_of(phi, d)));
+  return not_below_zero(0.0023 * (tmean + 17.8) * std::sqrt(tmax - tmin) * (0.408 * s.ra));
 }
 
 // Δ, γ and Rn of FAO-56's day, G = 0.
@@ -37,28 +34,24 @@ inline double makkink_of(double p, double tmax, double tmin, double rs, double c
   return not_below_zero(c * (delta / (delta + g)) * rs / lambda - offset);
 }
 
-inline double oudin_of(const Angle& phi, const Day& d, double tmean) {
-  double ra = ra_of(phi, d);
+inline double oudin_of(const Sun& s, double tmean) {
+  double ra = s.ra;
   // Ra / (λ ρ) is in m/day; with ρ = 1000 kg/m³ the metres to millimetres cancel it.
   if (tmean + 5 > 0) return ra / lambda * ((tmean + 5) / 100);
   return tmean == tmean ? 0.0 * ra : tmean;
 }
 
-inline double hamon_of(const Angle& phi, const Day& d, double tmean, double k) {
-  double n = daylight(sunset(phi.tan, d.d.tan));
+inline double hamon_of(const Sun& s, double tmean, double k) {
+  double n = daylight(s.omega_s);
   double esat = 6.108 * math::exp(17.26939 * tmean / (tmean + 237.3));
   double rhosat = 216.7 * esat / (tmean + 273.3);
   return k * 0.1651 * (n / 12) * rhosat;
 }
 
-Angle phi_of(double latitude) {
-  return angle(formulas::latitude_radians(latitude));
-}
-
 }  // namespace
 
 double hargreaves_samani(double latitude, double j, double tmax, double tmin) {
-  return hargreaves(phi_of(latitude), day(j), tmax, tmin);
+  return hargreaves(sun(latitude, j), tmax, tmin);
 }
 
 double priestley_taylor(double latitude, double elevation, double j, double tmax, double tmin,
@@ -72,11 +65,11 @@ double makkink(double elevation, double tmax, double tmin, double rs, double c, 
 }
 
 double oudin(double latitude, double j, double tmean) {
-  return oudin_of(phi_of(latitude), day(j), tmean);
+  return oudin_of(sun(latitude, j), tmean);
 }
 
 double hamon(double latitude, double j, double tmean, double k) {
-  return hamon_of(phi_of(latitude), day(j), tmean, k);
+  return hamon_of(sun(latitude, j), tmean, k);
 }
 
 void hargreaves_samani(std::span<const double> latitude, std::span<const double> j,
@@ -85,11 +78,8 @@ void hargreaves_samani(std::span<const double> latitude, std::span<const double>
   auto [lat, day, hi, lo] =
       spans::inputs("hargreaves_samani", et.size(),
                     {{"latitude", latitude}, {"j", j}, {"tmax", tmax}, {"tmin", tmin}});
-  spans::Latitude phi;
-  spans::Days days;
-  for (std::size_t i = 0; i < et.size(); ++i) {
-    et[i] = hargreaves(phi(lat[i]), days(day[i]), hi[i], lo[i]);
-  }
+  spans::Sky sky;
+  for (std::size_t i = 0; i < et.size(); ++i) et[i] = hargreaves(sky(lat[i], day[i]), hi[i], lo[i]);
 }
 
 void priestley_taylor(std::span<const double> latitude, std::span<const double> elevation,
@@ -117,18 +107,16 @@ void oudin(std::span<const double> latitude, std::span<const double> j,
            std::span<const double> tmean, std::span<double> et) {
   auto [lat, day, t] =
       spans::inputs("oudin", et.size(), {{"latitude", latitude}, {"j", j}, {"tmean", tmean}});
-  spans::Latitude phi;
-  spans::Days days;
-  for (std::size_t i = 0; i < et.size(); ++i) et[i] = oudin_of(phi(lat[i]), days(day[i]), t[i]);
+  spans::Sky sky;
+  for (std::size_t i = 0; i < et.size(); ++i) et[i] = oudin_of(sky(lat[i], day[i]), t[i]);
 }
 
 void hamon(std::span<const double> latitude, std::span<const double> j,
            std::span<const double> tmean, std::span<double> et, double k) {
   auto [lat, day, t] =
       spans::inputs("hamon", et.size(), {{"latitude", latitude}, {"j", j}, {"tmean", tmean}});
-  spans::Latitude phi;
-  spans::Days days;
-  for (std::size_t i = 0; i < et.size(); ++i) et[i] = hamon_of(phi(lat[i]), days(day[i]), t[i], k);
+  spans::Sky sky;
+  for (std::size_t i = 0; i < et.size(); ++i) et[i] = hamon_of(sky(lat[i], day[i]), t[i], k);
 }
 
 }  // namespace hydrokit::refet

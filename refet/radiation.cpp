@@ -21,9 +21,7 @@ double sunset_hour_angle(double phi, double delta) {
 }
 
 double extraterrestrial_radiation(double latitude, double j) {
-  Angle phi = angle(formulas::latitude_radians(latitude));
-  Day d = day(j);
-  return ra_daily(phi, d, sunset(phi.tan, d.d.tan));
+  return sun(latitude, j).ra;
 }
 
 double daylight_hours(double latitude, double j) {

@@ -36,12 +36,12 @@ double held_ratio(double x) {
 
 // The hour's sun: its extraterrestrial radiation, the solar time angle of its midpoint and the
 // sunset hour angle of its day.
-struct Sun {
+struct HourSun {
   double ra, omega, omega_s, sin_beta;
 };
-inline Sun hour_sun(const Angle& phi, const Day& d, double longitude, double timezone_longitude,
-                    double j, double t) {
-  Sun s;
+inline HourSun hour_sun(const Angle& phi, const Day& d, double longitude, double timezone_longitude,
+                        double j, double t) {
+  HourSun s;
   s.omega_s = sunset(phi.tan, d.d.tan);
   s.omega = formulas::solar_time_angle(t, longitude, timezone_longitude, j);
   s.ra = ra_period(phi, d, s.omega_s, s.omega, 1.0);
@@ -49,7 +49,7 @@ inline Sun hour_sun(const Angle& phi, const Day& d, double longitude, double tim
   return s;
 }
 
-inline HourlyTerms hourly(const HourMethod& m, const Sun& sun, double p, double z,
+inline HourlyTerms hourly(const HourMethod& m, const HourSun& sun, double p, double z,
                           double temperature, double ea, double rs, double u2, double night_ratio) {
   HourlyTerms r;
   r.pressure = p;
@@ -74,7 +74,7 @@ inline HourlyTerms hourly(const HourMethod& m, const Sun& sun, double p, double 
 }
 
 // FAO-56 p. 75: the night's Rs/Rso is that of the period 2-3 hours before sunset.
-inline bool before_sunset(const Sun& sun) {
+inline bool before_sunset(const HourSun& sun) {
   return sun.omega >= sun.omega_s - 0.79 && sun.omega <= sun.omega_s - 0.52;
 }
 
@@ -101,7 +101,7 @@ void hourly_series(const char* routine, const HourMethod& m, std::span<const dou
                      {"u2", u2}});
   spans::Station station;
   for (std::size_t i = 0; i < et.size(); ++i) {
-    Sun sun =
+    HourSun sun =
         hour_sun(station.latitude(lat[i]), station.days(day[i]), lon[i], tz[i], day[i], clock[i]);
     HourlyTerms h = hourly(m, sun, station.elevation(z[i]), z[i], temp[i], e[i], r[i], u[i], night);
     bool keeps = h.observed_cloudiness && (m.asce || before_sunset(sun));
@@ -139,8 +139,8 @@ void fao56_daily(std::span<const double> latitude, std::span<const double> eleva
 HourlyTerms fao56_hourly_terms(double latitude, double longitude, double timezone_longitude,
                                double elevation, double j, double t, double temperature, double ea,
                                double rs, double u2, double night_relative_radiation) {
-  Sun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
-                     timezone_longitude, j, t);
+  HourSun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
+                         timezone_longitude, j, t);
   return hourly(fao56_hour, sun, pressure(elevation), elevation, temperature, ea, rs, u2,
                 night_relative_radiation);
 }
@@ -196,8 +196,8 @@ HourlyTerms asce_hourly_terms(Surface surface, double latitude, double longitude
                               double timezone_longitude, double elevation, double j, double t,
                               double temperature, double ea, double rs, double u2,
                               double night_relative_radiation, ClearSky clear_sky) {
-  Sun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
-                     timezone_longitude, j, t);
+  HourSun sun = hour_sun(angle(formulas::latitude_radians(latitude)), day(j), longitude,
+                         timezone_longitude, j, t);
   return hourly(asce_hour(surface, clear_sky), sun, pressure(elevation), elevation, temperature, ea,
                 rs, u2, night_relative_radiation);
 }

@@ -38,8 +38,8 @@ constexpr io::Option options[] = {
      "fao56 (the default), asce-short, asce-tall,\nhargreaves, priestley-taylor, makkink, "
      "oudin\nor hamon"},
     {"--rso", "FORM",
-     "clear-sky radiation: simple (FAO-56 eq. 37) or\nfull (from pressure and precipitable "
-     "water,\nthe default of the asce methods)"},
+     "clear-sky radiation: simple (FAO-56 eq. 37,\nthe default of fao56) or full (from "
+     "pressure\nand precipitable water, the default of asce)"},
     {"--night-rs-rso", "R", "Rs/Rso of night hours before the first evening\nseen (0.5)"},
     {"--units", "LIST", "units of columns, COLUMN=UNIT,...: see above"},
     {"--missing", "LIST", "texts of a missing value (NA,NaN,-999,-9999)"},
@@ -254,9 +254,8 @@ Settings read_settings(const std::vector<io::GivenOption>& given) {
     usage_error("--elevation is required by --method " +
                 std::string(method_names[static_cast<std::size_t>(s.method)].first));
   }
-  if (s.clear_sky == ClearSky::pressure_and_water && s.method != Method::asce_short &&
-      s.method != Method::asce_tall) {
-    usage_error("--rso full is for the asce methods");
+  if (s.clear_sky && !penman_monteith_method(s.method)) {
+    usage_error("--rso is for the Penman-Monteith methods (fao56, asce-short, asce-tall)");
   }
   if (s.aggregate && !s.columns.empty())
     usage_error("--columns has no place in --aggregate totals");
@@ -390,6 +389,9 @@ void Station::first_line(const Stamp& stamp) {
       file_.reject(Column::date, "hourly data, which --method " +
                                      std::string(method_name(s_.method)) +
                                      " does not take: it is a daily method");
+    }
+    if (s_.method == Method::fao56 && s_.clear_sky == ClearSky::pressure_and_water) {
+      file_.reject(Column::date, "hourly data, whose FAO-56 method takes --rso simple only");
     }
     if (!s_.longitude || !s_.timezone_longitude) {
       file_.reject(Column::date, "hourly data, which need --longitude and --timezone-longitude");
@@ -571,8 +573,11 @@ LineResult Station::daily(const Stamp& stamp) {
                          u2, 0.0);
     have_terms = true;
   } else if (s_.method == Method::fao56 || !s_.columns.empty()) {
-    terms = daily::terms(daily::fao56, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin,
-                         ea, rs, u2, 0.0);
+    // FAO-56's equation, its Rso by eq. 37 or, with --rso full, by ASCE-EWRI's Appendix D.
+    daily::Method fao56 = daily::fao56;
+    if (s_.method == Method::fao56) fao56.clear_sky = s_.clear_sky.value_or(ClearSky::elevation);
+    terms = daily::terms(fao56, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin, ea,
+                         rs, u2, 0.0);
     have_terms = true;
   }
   if (have_terms) {

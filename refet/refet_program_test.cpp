@@ -103,6 +103,7 @@ TEST(RefetProgram, EachMethodTakesTheDaysValuesInTheirPlaces) {
     double expected;
   } cases[] = {
       {{"--method", "fao56"}, fao56_daily(lat, z, j, tmax, tmin, ea, rs, u2)},
+      {{"--method", "fao56", "--rso", "simple"}, fao56_daily(lat, z, j, tmax, tmin, ea, rs, u2)},
       {{"--method", "asce-short"},
        asce_daily(Surface::short_crop, lat, z, j, tmax, tmin, ea, rs, u2)},
       {{"--method", "asce-tall", "--rso", "simple"},
@@ -150,7 +151,7 @@ TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
       {{"--latitude", "52,1", "--method", "oudin"},
        "--latitude takes a number from -90 to 90, not \"52,1\""},
       {{"--latitude", "52", "--method", "hamon", "--rso", "full"},
-       "--rso full is for the asce methods"},
+       "--rso is for the Penman-Monteith methods (fao56, asce-short, asce-tall)"},
       {{"--latitude", "52", "--method", "hamon", "--digits", "2.5"},
        "--digits takes a whole number from 0 to 17 or full, not \"2.5\""},
       {{"--latitude", "52", "--method", "hamon", "--units", "wind=bft"},

@@ -85,19 +85,21 @@ class Elevation {
   double p_ = NAN;
 };
 
+inline bool whole_day(double j) {
+  return j >= 1 && j <= 366 && j == std::floor(j);
+}
+
 // formulas::day() of each whole day of the year, kept once computed; other days computed anew.
 class Days {
  public:
   formulas::Day operator()(double j) {
-    if (j >= 1 && j <= 366 && j == std::floor(j)) {
-      auto k = static_cast<std::size_t>(j);
-      if (!have_[k]) {
-        days_[k] = formulas::day(j);
-        have_[k] = true;
-      }
-      return days_[k];
+    if (!whole_day(j)) return formulas::day(j);
+    auto k = static_cast<std::size_t>(j);
+    if (!have_[k]) {
+      days_[k] = formulas::day(j);
+      have_[k] = true;
     }
-    return formulas::day(j);
+    return days_[k];
   }
 
  private:
@@ -105,11 +107,45 @@ class Days {
   std::array<bool, 367> have_{};
 };
 
+// formulas::sun() of each whole day of the year at the latitude last seen, kept until the
+// latitude changes: a station's years meet each day again.
+class Sky {
+ public:
+  formulas::Sun operator()(double latitude, double j) {
+    const formulas::Angle& phi = latitude_(latitude);
+    if (!same(latitude, degrees_)) {
+      degrees_ = latitude;
+      ++epoch_;
+    }
+    if (!whole_day(j)) return formulas::sun(phi, days_(j));
+    auto k = static_cast<std::size_t>(j);
+    if (stamp_[k] != epoch_) {
+      suns_[k] = formulas::sun(phi, days_(j));
+      stamp_[k] = epoch_;
+    }
+    return suns_[k];
+  }
+
+ private:
+  Latitude latitude_;
+  Days days_;
+  double degrees_ = NAN;
+  std::uint64_t epoch_ = 0;
+  std::array<formulas::Sun, 367> suns_;
+  // No day is kept at first, whatever the first latitude.
+  std::array<std::uint64_t, 367> stamp_ = [] {
+    std::array<std::uint64_t, 367> a;
+    a.fill(~std::uint64_t{0});
+    return a;
+  }();
+};
+
 // What a station keeps from one element to the next.
 struct Station {
   Latitude latitude;
   Elevation elevation;
   Days days;
+  Sky sky;
 };
 
 }  // namespace hydrokit::refet::spans

@@ -266,4 +266,65 @@ PipelineResult run_pipeline(const std::string& first, std::string_view input,
   return result;
 }
 
+Conversation::Conversation(const std::string& program) {
+  std::string pattern = (fs::temp_directory_path() / "hydrokit-run-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+  fs::create_directory(root_ / "work");
+  int in[2] = {-1, -1}, out[2] = {-1, -1};
+  if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  // Both ends are pipes: start() takes the given ends for standard input and output.
+  RunOptions options;
+  options.input = Input::pipe_kept_open;
+  options.output = Output::pipe_first_line;
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  // A program that dies early must fail the test, not end it by SIGPIPE.
+  ::signal(SIGPIPE, SIG_IGN);
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) start(program, root_, root_ / "work", options, in[0], out[1], argv.data());
+  close(in[0]);
+  close(out[1]);
+  to_ = in[1];
+  from_ = out[0];
+}
+
+Conversation::~Conversation() {
+  close_input();
+  if (from_ >= 0) close(from_);
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+void Conversation::send(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t sent = write(to_, text.data(), text.size());
+    if (sent <= 0) throw std::runtime_error("cannot write to the program's input");
+    text.remove_prefix(static_cast<std::size_t>(sent));
+  }
+}
+
+void Conversation::close_input() {
+  if (to_ >= 0) close(to_);
+  to_ = -1;
+}
+
+std::string Conversation::line(int timeout_seconds) {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeout_seconds);
+  return first_line(from_, deadline);
+}
+
+int Conversation::status() {
+  int wstatus = 0;
+  if (waitpid(child_, &wstatus, 0) != child_) throw std::runtime_error("waitpid failed");
+  child_ = -1;
+  return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+}
+
 }  // namespace hydrokit::testing

@@ -2,6 +2,8 @@
 // Runs a real program of the toolkit the way a user does, for end-to-end tests.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -104,5 +106,32 @@ std::string read_file(const std::filesystem::path& path);
 /// The lines of `text`, each kept with its newline, so that they add up to `text` again; a last
 /// line without a newline is kept as it is.
 std::vector<std::string> lines_of(std::string_view text);
+
+/// A program run as a filter that the test feeds and reads while it runs, for what must come out
+/// before the input ends: its standard input and output are pipes, its working directory a
+/// fresh one. Destroying it kills the program if it still runs and removes the directory.
+class Conversation {
+ public:
+  explicit Conversation(const std::string& program);
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+  ~Conversation();
+
+  /// Writes `text` to the program's standard input.
+  void send(std::string_view text);
+  /// Ends the program's standard input.
+  void close_input();
+  /// The next line of the program's standard output with its newline, or what came of it when
+  /// no newline comes within `timeout_seconds` or the output ends.
+  std::string line(int timeout_seconds = 10);
+  /// Waits for the program to end: its exit status, or 128 + the signal that ended it.
+  int status();
+
+ private:
+  std::filesystem::path root_;
+  pid_t child_ = -1;
+  int to_ = -1;
+  int from_ = -1;
+};
 
 }  // namespace hydrokit::testing

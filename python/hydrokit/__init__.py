@@ -45,6 +45,14 @@ __all__ = [
 #: The version of hydrokit, the CMake project's.
 __version__ = _hydrokit.version
 
+# Reference evapotranspiration: every routine as hydrokit.refet.<name> (hydrokit/refet.py), the
+# methods as hydrokit.<method> too.
+from . import refet  # noqa: E402
+from .refet import (  # noqa: E402,F401
+    fao56_daily, fao56_hourly, asce_daily, asce_hourly, hargreaves_samani, priestley_taylor,
+    makkink, oudin, hamon)
+__all__ += ["refet", *refet.METHODS]
+
 #: The largest window of ``running_mean`` in years: 365 records a year, within 32 bits.
 MOST_YEARS = _hydrokit.most_years
 

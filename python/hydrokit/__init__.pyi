@@ -138,3 +138,11 @@ def covstat(x: _RealArray, dx: _RealArray) -> WeightedStatistics: ...
 
 
 def running_mean(residuals: _RealArray, years: _Int, *, threads: int = ...) -> _Float64: ...
+
+# Reference evapotranspiration (refet.pyi): the routines as hydrokit.refet.<name>, the methods
+# as hydrokit.<method> too.
+from . import refet as refet
+from .refet import fao56_daily as fao56_daily, fao56_hourly as fao56_hourly
+from .refet import asce_daily as asce_daily, asce_hourly as asce_hourly
+from .refet import hargreaves_samani as hargreaves_samani, priestley_taylor as priestley_taylor
+from .refet import makkink as makkink, oudin as oudin, hamon as hamon

@@ -3,6 +3,7 @@
 evapotranspiration is bit for bit hydrokit.et on that cell's series alone, and every yearly
 total the sum of that year's days in date order."""
 
+import re
 import subprocess
 import sys
 
@@ -18,10 +19,19 @@ pytest.importorskip("netCDF4")
 
 
 def test_every_cell_is_the_module_on_that_cell_alone(tmp_path):
-    subprocess.run([sys.executable, str(EXAMPLES / "grid_et.py"), "--rows", "7", "--columns",
-                    "5", "--years", "3", "--chunk", "3", "--workers", "2"],
-                   cwd=tmp_path, check=True, capture_output=True, text=True, timeout=300)
-    weather = xarray.open_dataset(tmp_path / "weather.nc", decode_timedelta=False)
+    done = subprocess.run([sys.executable, str(EXAMPLES / "grid_et.py"), "--rows", "7",
+                           "--columns", "5", "--years", "3", "--chunk", "3", "--workers", "2"],
+                          cwd=tmp_path, check=True, capture_output=True, text=True, timeout=300)
+    # The sizes are said before the files are written, and they are what gets written.
+    first = done.stdout.splitlines()[0]
+    sizes = [float(mb) for mb in re.findall(r"about ([0-9.]+) MB", first)]
+    assert first.startswith("weather.nc: 7 x 5 cells, 1095 days") and len(sizes) == 2, first
+    for name, size in zip(["weather.nc", "et.nc"], sizes):
+        assert abs((tmp_path / name).stat().st_size / 1e6 - size) < 0.2 * size + 0.1, name
+    # Opened as anyone opens a NetCDF file: every weather variable a number, none a duration.
+    weather = xarray.open_dataset(tmp_path / "weather.nc")
+    for name in ["t", "rh", "sunshine", "wind"]:
+        assert weather[name].dtype.kind == "f", (name, weather[name].dtype)
     result = xarray.open_dataset(tmp_path / "et.nc")
     assert result["et"].dims == ("time", "lat", "lon") and result["et"].shape == (1095, 7, 5)
     assert result["et_year"].dims == ("year", "lat", "lon")

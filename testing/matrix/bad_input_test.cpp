@@ -13,10 +13,13 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "io/shell.h"
 #include "testing/process.h"
 
 namespace hydrokit::testing {
@@ -31,6 +34,9 @@ struct Program {
   const char* input_from;  // its example input is this program's report on its own example
   // A valid input much longer than the example, for a reader that leaves early (or nullptr).
   std::string (*long_input)(const std::string& example);
+  // The example cut to a few records, for the tests that run the program once per record
+  // (nullptr: the example is short already).
+  std::string (*short_input)(const std::string& example);
 
   // The test's parameter is shown by its name, so that test names stay the same from build to
   // build (gtest would otherwise print the bytes of the struct, pointers included).
@@ -53,16 +59,35 @@ std::string many_penman_days(const std::string& example) {
   return text;
 }
 
+// linfit's example cut to its first records, the count at its head made theirs.
+std::string first_linfit_records(const std::string& example) {
+  constexpr std::size_t records = 12;
+  const std::vector<std::string> lines = lines_of(example);
+  const std::size_t count_begin = lines.at(0).find_first_not_of(' ');
+  const std::size_t count_end = lines[0].find_first_not_of("0123456789", count_begin);
+  std::string text =
+      lines[0].substr(0, count_begin) + std::to_string(records) + lines[0].substr(count_end);
+  for (std::size_t k = 1; k <= records; ++k) text += lines.at(k);
+  return text;
+}
+
 // clang-format off
 const Program programs[] = {
-    {"yearday", false, -1, nullptr, nullptr},
-    {"penman", false, 1, nullptr, many_penman_days},
-    {"monpet", false, -1, nullptr, nullptr},
-    {"covstat", false, -1, nullptr, nullptr},
-    {"linfit", true, -1, nullptr, nullptr},
-    {"movavg", true, -1, "linfit", nullptr},
+    {"yearday", false, -1, nullptr, nullptr, nullptr},
+    {"penman", false, 1, nullptr, many_penman_days, nullptr},
+    {"monpet", false, -1, nullptr, nullptr, nullptr},
+    {"covstat", false, -1, nullptr, nullptr, nullptr},
+    {"linfit", true, -1, nullptr, nullptr, first_linfit_records},
+    {"movavg", true, -1, "linfit", nullptr, nullptr},  // linfit's report on its short input
 };
 // clang-format on
+
+const Program& program_named(std::string_view name) {
+  for (const Program& p : programs) {
+    if (name == p.name) return p;
+  }
+  throw std::invalid_argument("no program " + std::string(name) + " in the table");
+}
 
 std::optional<std::string> parameter_of(const std::string& name) {
   const auto path = std::filesystem::path(HYDROKIT_EXAMPLES) / (name + ".parameter.txt");
@@ -77,22 +102,28 @@ struct Example {
   RunResult valid;
 };
 
-const Example& example_of(const Program& p) {
-  static std::map<std::string, Example> examples;
-  auto [it, fresh] = examples.try_emplace(p.name);
+// The example input of `p`, or with `cut_short` its short input.
+std::string example_input(const Program& p, bool cut_short) {
+  std::string text =
+      read_file(std::filesystem::path(HYDROKIT_EXAMPLES) / (std::string(p.name) + ".in"));
+  return cut_short && p.short_input != nullptr ? p.short_input(text) : text;
+}
+
+const Example& example_of(const Program& p, bool cut_short = false) {
+  static std::map<std::pair<std::string, bool>, Example> examples;
+  auto [it, fresh] = examples.try_emplace({p.name, cut_short});
   Example& e = it->second;
   if (fresh) {
-    const std::filesystem::path folder = HYDROKIT_EXAMPLES;
     e.parameter = parameter_of(p.name);
     if (p.input_from != nullptr) {
-      const std::string source = p.input_from;
+      const Program& source = program_named(p.input_from);
       const PipelineResult piped =
-          run_pipeline(program_path(source), read_file(folder / (source + ".in")),
-                       parameter_of(source), program_path(p.name), e.parameter);
+          run_pipeline(program_path(source.name), example_input(source, cut_short),
+                       parameter_of(source.name), program_path(p.name), e.parameter);
       e.input = piped.first.out;
       e.valid = piped.second;
     } else {
-      e.input = read_file(folder / (std::string(p.name) + ".in"));
+      e.input = example_input(p, cut_short);
       e.valid = run_program(program_path(p.name), e.input, e.parameter);
     }
   }
@@ -139,6 +170,8 @@ class BadInput : public ::testing::TestWithParam<Program> {
  protected:
   const Program& program() const { return GetParam(); }
   const Example& example() const { return example_of(program()); }
+  // The same run on a few records, for the tests that run the program once per record.
+  const Example& short_example() const { return example_of(program(), true); }
   std::string prefix() const { return std::string(program().name) + ": "; }
 
   RunResult run(const std::string& input, RunOptions options) const {
@@ -157,13 +190,14 @@ class BadInput : public ::testing::TestWithParam<Program> {
   // failure comes at record `line`, a program that writes as it reads has written the lines of
   // every record before it.
   void expect_orderly_failure(const RunResult& r, const std::string& where,
-                              std::optional<int> line = std::nullopt) const {
+                              std::optional<int> line = std::nullopt,
+                              const Example* against = nullptr) const {
     ASSERT_FALSE(r.timed_out) << "the run hung";
     EXPECT_EQ(r.status, 1) << "stderr: " << r.err;
     EXPECT_EQ(r.err.rfind(prefix() + where, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "not one line: " << r.err;
     EXPECT_LT(r.err.size(), 200u) << "a message too long to read: " << r.err;
-    const std::string& report = example().valid.out;
+    const std::string& report = (against != nullptr ? *against : example()).valid.out;
     EXPECT_TRUE(report.compare(0, r.out.size(), r.out) == 0) << "output is not the report's start";
     EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << "a line written in part";
     const int before = program().records_before_lines;
@@ -175,11 +209,12 @@ class BadInput : public ::testing::TestWithParam<Program> {
     }
   }
 
-  void expect_valid_report(const RunResult& r) const {
+  void expect_valid_report(const RunResult& r, const Example* against = nullptr) const {
+    const Example& valid = against != nullptr ? *against : example();
     ASSERT_FALSE(r.timed_out) << "the run hung";
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(r.out == example().valid.out) << "a report that differs from the valid one";
-    EXPECT_EQ(r.err, example().valid.err);
+    EXPECT_TRUE(r.out == valid.valid.out) << "a report that differs from the valid one";
+    EXPECT_EQ(r.err, valid.valid.err);
   }
 
   // A change to a value that the program does not read leaves the report as it was; one that
@@ -221,20 +256,23 @@ TEST_P(BadInput, EmptyOrClosedInput) {
 }
 
 TEST_P(BadInput, InputCutAtEveryRecordBoundary) {
-  const std::vector<std::string> lines = lines_of(example().input);
+  const Example& cut_from = short_example();
+  ASSERT_EQ(cut_from.valid.status, 0) << cut_from.valid.err;
+  const std::vector<std::string> lines = lines_of(cut_from.input);
   std::string cut;
   bool complete = false;  // once the records the program reads are all there, more change nothing
   for (std::size_t k = 0; k < lines.size(); cut += lines[k++]) {
     SCOPED_TRACE("input cut after " + std::to_string(k) + " records");
     const RunResult r = run(cut);
     if (r.status == 0) {
-      expect_valid_report(r);
+      expect_valid_report(r, &cut_from);
       complete = true;
       continue;
     }
     EXPECT_FALSE(complete) << "a shorter input was enough";
     const int line = static_cast<int>(k) + 1;
-    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ", line);
+    expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ", line,
+                           &cut_from);
     EXPECT_NE(r.err.find("found end of input"), std::string::npos) << r.err;
     if (HasFatalFailure() || (HasFailure() && k > 3)) return;
   }
@@ -449,7 +487,8 @@ TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
   options.arguments = {"--version"};
   r = run("", options);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, name + " (hydrokit) " HYDROKIT_VERSION "\n");
+  EXPECT_EQ(r.out.rfind(name + " (hydrokit) " HYDROKIT_VERSION "\nCopyright (C) ", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("\nLicense MIT: "), std::string::npos) << r.out;
   EXPECT_EQ(r.err, "");
   options.output = Output::full_device;
   r = run("", options);
@@ -541,9 +580,8 @@ TEST_P(BadInput, InputCutInsideItsLastValue) {
   // and one that never read that value is the valid run.
   const std::string& input = example().input;
   const std::vector<Token> tokens = tokens_of(input);
-  const std::string note = prefix() +
-                           "note: standard input ends inside a value with no line end; it may "
-                           "have been cut\n";
+  const std::string note =
+      prefix() + "note: standard input" + std::string(io::cut_value_note) + "\n";
   int noted = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];

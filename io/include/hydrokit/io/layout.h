@@ -81,19 +81,10 @@ struct item_of<ExponentField> {
   using type = double;
 };
 
-template <class List, class... F>
-struct items_of;
-template <class... T>
-struct items_of<std::tuple<T...>> {
-  using type = std::tuple<T...>;
-};
-template <class... T, class F, class... Rest>
-struct items_of<std::tuple<T...>, F, Rest...> {
-  using item = typename item_of<F>::type;
-  using type =
-      typename std::conditional_t<std::is_void_v<item>, items_of<std::tuple<T...>, Rest...>,
-                                  items_of<std::tuple<T..., item>, Rest...>>::type;
-};
+// The item of field F as a tuple of one, or of none.
+template <class F>
+using item_tuple = std::conditional_t<std::is_void_v<typename item_of<F>::type>, std::tuple<>,
+                                      std::tuple<typename item_of<F>::type>>;
 
 consteval int columns_of(const IntegerField& f) {
   if (f.width < 1 || f.width > most_columns) malformed_layout("a field width from 1 to 1000");
@@ -151,7 +142,7 @@ class Layout {
   constexpr std::size_t columns() const { return static_cast<std::size_t>(columns_); }
 
   /// The items that a write takes and a read fills, one for each number field, in order.
-  using Items = typename layout_detail::items_of<std::tuple<>, Fields...>::type;
+  using Items = decltype(std::tuple_cat(std::declval<layout_detail::item_tuple<Fields>>()...));
 
   /// The place among the items of the item of field `field`, when it has one.
   template <std::size_t field>

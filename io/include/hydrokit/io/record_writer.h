@@ -28,8 +28,15 @@ class OutputError : public std::runtime_error {
   bool broken_pipe_;
 };
 
+/// Small fields are written by stores of this many bytes, whatever their width: they may run
+/// past the field's end into the fields after it, which are written later, and into room that the
+/// writer keeps after every record.
+inline constexpr std::size_t store_width = 32;
+inline constexpr char blank_store[store_width + 1] = "                                ";
+
 /// A number field as a record writer lays it out, at `out`: `field.width` characters; returns
-/// their end. Here for tests of the digits over fields of every size, which a layout would fix at
+/// their end. It may write up to store_width bytes of scratch past that end, which must be
+/// writable. Here for tests of the digits over fields of every size, which a layout would fix at
 /// compile time: the field must keep the rules that a layout checks.
 char* write_field(char* out, const IntegerField& field, std::int32_t value);
 char* write_field(char* out, const FixedField& field, double value);
@@ -83,7 +90,8 @@ class RecordWriter {
   bool pending() const { return used_ > 0; }
 
  private:
-  // Where the next `n` bytes (at most a buffer) go, flushing first when they do not fit.
+  // Where the next `n` bytes (at most a buffer) go, flushing first when they and store_width
+  // more do not fit.
   char* room(std::size_t n);
 
   template <class L, class Items>
@@ -100,7 +108,11 @@ class RecordWriter {
     const auto& field = std::get<I>(layout.fields());
     using Field = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, Blanks>) {
-      std::memset(p, ' ', static_cast<std::size_t>(field.count));
+      if (field.count <= static_cast<int>(store_width)) {
+        std::memcpy(p, blank_store, store_width);
+      } else {
+        std::memset(p, ' ', static_cast<std::size_t>(field.count));
+      }
       return p + field.count;
     } else if constexpr (std::is_same_v<Field, TextField>) {
       std::memcpy(p, field.text.data(), field.text.size());

@@ -13,8 +13,8 @@
 
 #include <hydrokit/math/functions.h>
 
-#include "exp_log_hard_cases.h"
-#include "trig_hard_cases.h"
+#include "math/exp_log_hard_cases.h"
+#include "math/trig_hard_cases.h"
 
 namespace hydrokit::math {
 namespace {
