@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The plain loop of covstat: n, m and each datum's 2m numbers read with from_chars, the routine
-// called once, the report written with to_chars; the report of covstat on well-formed input
-// with data whose uncertainties are not zero.
+// The tight floor of covstat: n, m and each datum's 2m numbers read by the exact decimal fast
+// path, the routine called once, the report written with to_chars; the report of covstat on
+// well-formed input with data whose uncertainties are not zero.
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,16 +17,18 @@ int main() {
   floor_bench::Numbers in(input);
   const std::int32_t n = in.integer(), m = in.integer();
   in.rest_of_line();
-  const std::int32_t ndim = n > 10000 ? n : 10000, mdim = 10;
-  std::vector<double> x(std::size_t(ndim) * mdim), dx(x.size());
+  // Columns of n rows, left unset: each is written before it is read.
+  const std::size_t ndim = n > 0 ? std::size_t(n) : 0, size = ndim * std::size_t(m > 0 ? m : 0);
+  const auto x = std::make_unique_for_overwrite<double[]>(size);
+  const auto dx = std::make_unique_for_overwrite<double[]>(size);
   for (std::int32_t i = 0; i < n; ++i) {
-    for (std::int32_t j = 0; j < m; ++j) x[std::size_t(j) * ndim + i] = in.real();
-    for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + i] = in.real();
+    for (std::int32_t j = 0; j < m; ++j) x[std::size_t(j) * ndim + std::size_t(i)] = in.decimal();
+    for (std::int32_t j = 0; j < m; ++j) dx[std::size_t(j) * ndim + std::size_t(i)] = in.decimal();
     in.rest_of_line();
   }
   const auto rows = static_cast<std::size_t>(n), columns = static_cast<std::size_t>(m);
   const hydrokit::covstat::WeightedStatistics s = hydrokit::covstat::covstat(
-      {x, rows, columns, std::size_t(ndim)}, {dx, rows, columns, std::size_t(ndim)});
+      {{x.get(), size}, rows, columns, ndim}, {{dx.get(), size}, rows, columns, ndim});
   const std::vector<double> sd = hydrokit::covstat::standard_deviations(s);
   std::string out = "--- Number of data ---\n";
   floor_bench::put_integer(out, n, 5);

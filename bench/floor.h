@@ -4,8 +4,10 @@
 // must do for its job on well-formed input, to time the product against.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +16,22 @@
 
 namespace floor_bench {
 
+__extension__ typedef unsigned __int128 uint128;
+
+// A file's bytes read straight into the string (its size known), anything else block by block.
 inline std::string read_all(int fd) {
   std::string text;
+  struct stat file {};
+  std::size_t size = 0;
+  if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
+    text.resize(static_cast<std::size_t>(file.st_size));
+    for (ssize_t got;
+         size < text.size() && (got = ::read(fd, text.data() + size, text.size() - size)) > 0;) {
+      size += static_cast<std::size_t>(got);
+    }
+    text.resize(size);
+    if (size < static_cast<std::size_t>(file.st_size)) return text;
+  }
   char block[1 << 16];
   for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;) {
     text.append(block, static_cast<std::size_t>(got));
@@ -38,16 +54,60 @@ class Numbers {
   explicit Numbers(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
 
   std::string_view token() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == ',' || *p_ == '\n' || *p_ == '\r')) ++p_;
+    skip_separators();
     const char* begin = p_;
-    while (p_ != end_ && *p_ != ' ' && *p_ != ',' && *p_ != '\n' && *p_ != '\r') ++p_;
+    while (!at_separator()) ++p_;
     return {begin, static_cast<std::size_t>(p_ - begin)};
   }
+  // An integer of at most 9 digits in one scan, from_chars for anything else.
   std::int32_t integer() {
-    const std::string_view t = token();
+    skip_separators();
+    const char* const begin = p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    p_ += negative;
+    const char* const digits = p_;
     std::int32_t v = 0;
-    std::from_chars(t.data(), t.data() + t.size(), v);
-    return v;
+    while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10 && p_ - digits < 9) {
+      v = v * 10 + (*p_++ - '0');
+    }
+    if (p_ == digits || !at_separator()) {
+      p_ = begin;
+      const std::string_view t = token();
+      std::from_chars(t.data(), t.data() + t.size(), v);
+      return v;
+    }
+    return negative ? -v : v;
+  }
+  // A decimal in one scan by the exact fast path: at most 19 digits making an integer of at most
+  // 2^53, and at most 22 decimals, is that integer divided by a power of ten (both exact, so the
+  // quotient is the correctly rounded value); from_chars for anything else.
+  double decimal() {
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    skip_separators();
+    const char* const begin = p_;
+    const bool negative = p_ != end_ && *p_ == '-';
+    p_ += negative;
+    const char* const whole = p_;
+    std::uint64_t w = 0;
+    while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10) w = w * 10 + (*p_++ - '0');
+    std::ptrdiff_t count = p_ - whole, scale = 0;
+    if (p_ != end_ && *p_ == '.') {
+      const char* const fraction = ++p_;
+      while (p_ != end_ && static_cast<unsigned>(*p_ - '0') < 10) w = w * 10 + (*p_++ - '0');
+      scale = p_ - fraction;
+      count += scale;
+    }
+    if (count == 0 || count > 19 || w > (std::uint64_t{1} << 53) || scale > 22 || !at_separator()) {
+      p_ = begin;
+      const std::string_view t = token();
+      double v = 0;
+      std::from_chars(t.data(), t.data() + t.size(), v);
+      return v;
+    }
+    const double v = static_cast<double>(w) / powers[scale];
+    return negative ? -v : v;
   }
   double real() {
     const std::string_view t = token();
@@ -61,6 +121,12 @@ class Numbers {
   }
 
  private:
+  static bool separator(char c) { return c == ' ' || c == ',' || c == '\n' || c == '\r'; }
+  bool at_separator() const { return p_ == end_ || separator(*p_); }
+  void skip_separators() {
+    while (p_ != end_ && separator(*p_)) ++p_;
+  }
+
   const char* p_;
   const char* end_;
 };
@@ -93,6 +159,53 @@ inline void put_fixed(std::string& out, double v, int decimals, std::size_t widt
     text = {form, n - 1};
   }
   put_field(out, text, width);
+}
+
+// Fw.d of a finite v = m / 2^s from exact integers: round(m · 10^d / 2^s) half to even in 128
+// bits, its digits by pairs, the 0 before the point dropped when only that makes it fit,
+// asterisks when it does not; to_chars only for NaN, infinities and |v| >= 2^52 (too wide for
+// any field here). `decimals` at most 9.
+inline void put_fixed_exact(std::string& out, double v, int decimals, std::size_t width) {
+  static constexpr std::uint64_t tens[] = {1,      10,      100,      1000,      10000,
+                                           100000, 1000000, 10000000, 100000000, 1000000000};
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (biased >= 1075) return put_fixed(out, v, decimals, width);
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (biased ? 1ull << 52 : 0);
+  const int shift = biased ? 1075 - biased : 1074;
+  std::uint64_t q = 0;
+  if (shift < 128) {
+    const uint128 scaled = static_cast<uint128>(m) * tens[decimals];
+    uint128 quotient = scaled >> shift;
+    const uint128 rest = scaled & ((static_cast<uint128>(1) << shift) - 1);
+    const uint128 half = static_cast<uint128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (quotient & 1))) ++quotient;
+    if (quotient >> 60) return out.append(width, '*'), void();
+    q = static_cast<std::uint64_t>(quotient);
+  }
+  char form[32], *p = form + sizeof form;
+  int left = decimals;
+  for (; left >= 2; left -= 2, q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
+  if (left) *--p = static_cast<char>('0' + q % 10), q /= 10;
+  if (decimals) *--p = '.';
+  char* const point = p;
+  for (; q >= 100; q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
+  if (q >= 10) {
+    p -= 2, std::memcpy(p, pairs + 2 * q, 2);
+  } else {
+    *--p = static_cast<char>('0' + q);
+  }
+  const bool negative = bits >> 63;
+  std::size_t n = static_cast<std::size_t>(form + sizeof form - p) + negative;
+  if (n == width + 1 && point - p == 1 && *p == '0') ++p, --n;
+  if (n > width) return out.append(width, '*'), void();
+  out.append(width - n, ' ');
+  if (negative) out += '-';
+  out.append(p, form + sizeof form);
 }
 
 // Ew.d of a finite or NaN value: 0.ddddE+nn from to_chars' d.ddde+nn.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The plain floor of penman: every number read with from_chars, one et() a day, every field
-// written with to_chars; the report of penman on well-formed input.
+// The tight floor of penman: decimals read by the exact decimal fast path, each ordinal day's
+// astronomy computed once for the run, one et() a day, the F fields written from their exactly
+// rounded fixed-point digits; the report of penman on well-formed input.
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -12,20 +14,25 @@
 int main() {
   const std::string input = floor_bench::read_all(0);
   floor_bench::Numbers in(input);
-  const double albedo = in.real(), factor = in.real(), latitude = in.real(), height = in.real();
+  const double albedo = in.decimal(), factor = in.decimal(), latitude = in.decimal(),
+               height = in.decimal();
   const std::int32_t days = in.integer();
   in.rest_of_line();
+  // By ordinal day; the site's latitude is the run's.
+  std::array<hydrokit::penman::Astronomy, 367> sky{};
+  std::array<bool, 367> known{};
   std::string out;
   out.reserve(static_cast<std::size_t>(days > 0 ? days : 0) * 54);
   double et_total = 0, precipitation_total = 0;
   for (std::int32_t k = 0; k < days; ++k) {
     const std::int32_t year = in.integer(), month = in.integer(), day = in.integer();
-    const double t = in.real(), rh = in.real(), sunshine = in.real(), wind = in.real(),
-                 precipitation = in.real();
+    const double t = in.decimal(), rh = in.decimal(), sunshine = in.decimal(), wind = in.decimal(),
+                 precipitation = in.decimal();
     in.rest_of_line();
-    const double e =
-        hydrokit::penman::et(albedo, latitude, height, year, month, day, t, rh, sunshine, wind) *
-        factor;
+    const std::int32_t j = hydrokit::calendar::doy(year, month, day);
+    const auto at = static_cast<std::size_t>(j);
+    if (!known[at]) sky[at] = hydrokit::penman::astronomy(j, latitude), known[at] = true;
+    const double e = hydrokit::penman::et(sky[at], albedo, height, t, rh, sunshine, wind) * factor;
     et_total += e;
     precipitation_total += precipitation;
     floor_bench::put_integer(out, year, 4);
@@ -34,15 +41,15 @@ int main() {
     out += ' ';
     floor_bench::put_integer(out, day, 2);
     out += ' ';
-    floor_bench::put_integer(out, hydrokit::calendar::doy(year, month, day), 3);
+    floor_bench::put_integer(out, j, 3);
     out += ' ';
-    floor_bench::put_fixed(out, e, 6, 9);
+    floor_bench::put_fixed_exact(out, e, 6, 9);
     out += ' ';
-    floor_bench::put_fixed(out, et_total, 6, 13);
+    floor_bench::put_fixed_exact(out, et_total, 6, 13);
     out += ' ';
-    floor_bench::put_fixed(out, precipitation, 1, 5);
+    floor_bench::put_fixed_exact(out, precipitation, 1, 5);
     out += ' ';
-    floor_bench::put_fixed(out, precipitation_total, 1, 8);
+    floor_bench::put_fixed_exact(out, precipitation_total, 1, 8);
     out += '\n';
     if (out.size() > (1 << 20)) {
       floor_bench::write_all(out);

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds everything and prints, for each program against its floor, the median whole-process
-# time of alternating runs on one core and their ratio, and the start-up cost above /bin/true.
+# Builds the programs and floors as released (build/release, CMAKE_BUILD_TYPE Release) and prints,
+# for each program against its floor, the median whole-process time of alternating runs on one
+# core and their ratio, and the start-up cost above /bin/true. A floor is the least the program
+# must do: a ratio below 1 means the floor is not one, and the script says so.
 #   bench/ratios.sh [RUNS]        (CORE=n picks the core, default 2; BEFORE=dir adds the
-#                                  programs of an earlier build, e.g. BEFORE=/work/base-build/bin)
+#                                  programs of an earlier build, e.g. BEFORE=/work/base-build/bin;
+#                                  CALLGRIND=1 adds the ratio of instructions counted by
+#                                  callgrind, which a loaded machine does not disturb)
 # Inputs: penman and linfit 1,000,000 records, covstat 100,000 data of 10 parameters, refet a
 # station file of 1,000,000 days.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-9}
 core=${CORE:-2}
-cmake --preset default -S "$root" >/dev/null
-cmake --build --preset default -j 6 >/dev/null
-bin="$root/build/default/bin"
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$root/build/release" -j 4 >/dev/null
+bin="$root/build/release/bin"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 echo 0 >"$work/parameter.txt"
@@ -31,6 +35,11 @@ once() {
   stop=$(date +%s%N)
   echo $((stop - start))
 }
+# Instructions of one run of "$@" with standard input $input, counted by callgrind.
+instructions() {
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" <"$input" \
+    2>&1 >/dev/null | awk '/Collected/ { print $NF }')
+}
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for program in penman linfit covstat refet; do
@@ -45,6 +54,15 @@ for program in penman linfit covstat refet; do
   p=$(median <"$work/p") f=$(median <"$work/f")
   line=$(awk -v p="$p" -v f="$f" -v name="$program" \
     'BEGIN { printf "%-8s product %.3f s, floor %.3f s, ratio %.2f", name, p / 1e9, f / 1e9, p / f }')
+  if [[ -n ${CALLGRIND:-} ]]; then
+    # shellcheck disable=SC2086  # the arguments are words
+    pi=$(instructions "$bin/$program" ${arguments[$program]:-})
+    fi=$(instructions "$bin/${program}_floor")
+    line+=$(awk -v p="$pi" -v f="$fi" 'BEGIN { printf "; instructions %.3g / %.3g, ratio %.2f", p, f, p / f }')
+  fi
+  if awk -v p="$p" -v f="$f" -v pi="${pi:-1}" -v fi="${fi:-1}" 'BEGIN { exit !(p < f || pi < fi) }'; then
+    line+="; below 1: the floor of $program is not a floor"
+  fi
   if [[ -n ${BEFORE:-} ]]; then
     b=$(median <"$work/b")
     line+=$(awk -v b="$b" -v f="$f" 'BEGIN { printf "; before %.3f s, ratio %.2f", b / 1e9, b / f }')

@@ -72,6 +72,26 @@ function(hydrokit_position_independent)
   endwhile()
 endfunction()
 
+# A build that links everything with -static already (the cross builds) keeps to it: with
+# -static-pie as well, an aarch64 program links but does not run.
+if(HYDROKIT_STATIC_RUNTIME AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "(^| )-static( |$)")
+  include(CheckCXXSourceCompiles)
+  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+  check_cxx_source_compiles("#ifndef __PIE__\n#error not position-independent\n#endif\nint main() {}"
+                            HYDROKIT_STATIC_PIE)
+  unset(CMAKE_REQUIRED_LINK_OPTIONS)
+endif()
+
+# hydrokit_program_linking(target): an executable linked as the programs are (and what is timed
+# against them). Most of a short run's start-up is the dynamic loader: linked statically, a
+# program starts faster than /bin/true. Position-independent where the compiler makes such code,
+# so that it still loads at a random address.
+function(hydrokit_program_linking target)
+  if(HYDROKIT_STATIC_RUNTIME)
+    target_link_options(${target} PRIVATE $<IF:$<BOOL:${HYDROKIT_STATIC_PIE}>,-static-pie,-static>)
+  endif()
+endfunction()
+
 # hydrokit_program(name SOURCES sources... LIBS libraries...): one of the six programs. Its
 # reading, report and writing are the internal library hydrokit_<name>_program, whose header
 # "<folder>/<name>_program.h" (included from the project root) declares program() and usage in
@@ -90,11 +110,7 @@ function(hydrokit_program name)
   hydrokit_warnings(hydrokit_${name}_program)
   add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
   target_link_libraries(${name} PRIVATE hydrokit_${name}_program)
-  if(HYDROKIT_STATIC_RUNTIME)
-    # Most of a short run's start-up is the dynamic loader relocating libstdc++: linked in, the
-    # program starts about as fast as one in C.
-    target_link_options(${name} PRIVATE -static-libstdc++ -static-libgcc)
-  endif()
+  hydrokit_program_linking(${name})
   hydrokit_warnings(${name})
   install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   if(HYDROKIT_TESTS)

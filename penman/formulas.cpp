@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/math/functions.h>
@@ -55,6 +57,22 @@ double extraterrestrial(double distance, double declination, double hour_angle_r
   return (b + a) * k;
 }
 
+// log(z·100) of the wind function. A run keeps one height of measurement, so each thread keeps
+// the logarithm of the last height it met (compared bit for bit): taken once a run instead of
+// once a day, the same value either way.
+double log_height(double z) {
+  thread_local bool known = false;
+  thread_local std::uint64_t height_bits = 0;
+  thread_local double logarithm = 0;
+  const auto bits = std::bit_cast<std::uint64_t>(z);
+  if (!known || bits != height_bits) {
+    logarithm = math::log(z * 100);
+    height_bits = bits;
+    known = true;
+  }
+  return logarithm;
+}
+
 double net_radiation(double qa_j, double np_j, double ea_t, double albedo, double t, double n) {
   const double short_wave = ((1 - albedo) * qa_j) * (0.18 + (n * 0.55) / np_j);
   const double kelvin = t + 273.15;
@@ -84,7 +102,7 @@ double l(double t) {
 }
 
 double f(double u, double z) {
-  return 0.26 * (1 + (u * ln200 / math::log(z * 100)) * 0.54);
+  return 0.26 * (1 + (u * ln200 / log_height(z)) * 0.54);
 }
 
 double doda(std::int32_t j) {

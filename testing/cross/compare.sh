@@ -20,18 +20,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
 
-# run SIDE PROGRAM INPUT [PARAMETER]: one run in a fresh folder; its out, err and rc stay there.
+# run SIDE PROGRAM INPUT [PARAMETER]: one run in a fresh folder, with the command line in the
+# array args; its out, err and rc stay there.
+args=()
 run() {
   local side=$1 program=$2 input=$3 parameter=${4:-} dir="$work/$1"
   rm -rf "$dir" && mkdir -p "$dir"
   [ -n "$parameter" ] && cp "$parameter" "$dir/parameter.txt"
   if [ "$side" = a ]; then
-    (cd "$dir" && "$a/$program" <"$input" >out 2>err; echo $? >rc)
+    (cd "$dir" && "$a/$program" "${args[@]}" <"$input" >out 2>err; echo $? >rc)
     if [ "$denormal" = no ]; then
       sed -i -e '/flags raised: denormal$/d' -e 's/, denormal$//' "$dir/err"
     fi
   else
-    (cd "$dir" && "${runner[@]}" "$b/$program" <"$input" >out 2>err; echo $? >rc)
+    (cd "$dir" && "${runner[@]}" "$b/$program" "${args[@]}" <"$input" >out 2>err; echo $? >rc)
   fi
 }
 
@@ -54,7 +56,7 @@ same() {
   done
 }
 
-for program in yearday penman monpet covstat linfit movavg; do
+for program in yearday penman monpet covstat linfit movavg refet; do
   runs=0 lines=0 differ=0
   case $program in
   yearday | monpet)
@@ -73,6 +75,12 @@ for program in yearday penman monpet covstat linfit movavg; do
       cp "$work/a/out" "$work/listing.in"
       for parameter in "$inputs"/movavg*.par; do same movavg "$work/listing.in" "$parameter"; done
     done ;;
+  refet)
+    while IFS='|' read -r station command_line; do
+      read -r -a args <<<"$command_line"
+      same refet "$inputs/$station"
+    done <"$inputs/refet.runs"
+    args=() ;;
   esac
   echo "$program: $runs runs, $lines report lines, $differ differ"
   [ "$differ" -eq 0 ] || status=1

@@ -5,7 +5,9 @@ the reports of two builds (testing/cross/compare.sh). Each program gets typical 
 (zeros, negatives, NaN, infinities, huge, tiny and subnormal numbers, polar latitudes); at SCALE 1
 (the default) penman, linfit and movavg make about 10^6 report lines each. yearday and monpet
 read one record per run: DIR/yearday.runs and DIR/monpet.runs hold one run's input a line, with
-"|" for its line ends."""
+"|" for its line ends. refet reads station files DIR/refet*.csv, daily and hourly, from pole to
+pole, with gaps; DIR/refet.runs holds a run a line: the file's name, then the command line."""
+import datetime
 import math
 import os
 import random
@@ -94,3 +96,42 @@ for _ in range(count(1000)):
                                         rand.uniform(0.7, 1.3), days))
     runs.append('|'.join(rows))
 write('monpet.runs', runs)
+
+# refet: daily station files from pole to pole with gaps and odd values, an hourly one; each run
+# with every digit (--digits full), where a last bit would show.
+def station(name, steps, hourly, lat):
+    first = datetime.datetime(1950 if not hourly else 2000, 1, 1)
+    lines = ['date,tmax,tmin,tmean,rhmax,rhmin,tdew,rs,sunshine,wind,precipitation']
+    for i in range(steps):
+        if hourly:
+            date = (first + datetime.timedelta(hours=i + 1)).strftime('%Y-%m-%dT%H:%M')
+        else:
+            date = (first + datetime.timedelta(days=i)).strftime('%Y-%m-%d')
+        t = 10 + 15 * math.sin(i / (24 * 58.0 if hourly else 58.0)) - abs(lat) / 6
+        values = [t + rand.uniform(2, 8), t - rand.uniform(2, 8), t, rand.uniform(60, 100),
+                  rand.uniform(10, 60), t - rand.uniform(1, 10),
+                  rand.uniform(0, 3.5) if hourly else rand.uniform(0, 30),
+                  rand.uniform(0, 1) if hourly else rand.uniform(0, 16), rand.uniform(0.5, 8),
+                  max(0.0, rand.gauss(0, 3))]
+        fields = ['%.2f' % v for v in values]
+        for k in range(len(fields)):
+            if rand.random() < 0.02:
+                fields[k] = rand.choice(['', 'NA', '-999'])
+        lines.append(','.join([date] + fields))
+    write(name, lines)
+
+
+runs = []
+for index, lat in enumerate([52.1, -33.9, 0.0, 78.2, -89.5]):
+    name = 'refet%d.csv' % index
+    station(name, count(12000), False, lat)
+    runs.append('%s|--latitude %s --elevation 150 --digits full --columns ra,rso,rn,es,ea'
+                % (name, lat))
+    runs.append('%s|--latitude %s --elevation 150 --method asce-tall --digits full' % (name, lat))
+    runs.append('%s|--latitude %s --method hargreaves --digits full' % (name, lat))
+station('refet_hourly.csv', count(20000), True, 16.2)
+runs.append('refet_hourly.csv|--latitude 16.2 --longitude -16.25 --timezone-longitude -15 '
+            '--elevation 8 --digits full --columns ra,rn')
+runs.append('refet_hourly.csv|--latitude 16.2 --longitude -16.25 --timezone-longitude -15 '
+            '--elevation 8 --method asce-short --digits full')
+write('refet.runs', runs)
