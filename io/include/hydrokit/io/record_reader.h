@@ -217,13 +217,13 @@ class RecordReader {
   bool value_cut_ = false;        // see ended_inside_value()
   std::vector<std::int64_t> item_lines_;
   std::int64_t columns_line_ = 0;  // the line of the record of a read by columns
+  std::string scratch_;            // its columns
   bool regular_file_ = false;      // a file, read to its end without waiting
   RecordRules rules_;
   bool strict_ = false;
   std::size_t taken_on_last_ = 0;  // values of the last read that stood on its last record
   std::size_t last_read_items_ = 0;
   Irregular unread_, spread_;
-  std::string scratch_;  // its columns
   std::function<void(const RecordReader&)> on_close_;
 };
 
