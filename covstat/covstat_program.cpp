@@ -64,6 +64,15 @@ class Columns {
 constexpr io::Layout cell{io::Blanks{1}, io::ExponentField{20, 12}};
 constexpr io::Layout count{io::IntegerField{5}};
 
+// The report's headings, each a record of its own. Declared here, not built in the calls that
+// write them: clang 14 cannot emit a layout of text built in place (its code generator fails).
+constexpr io::Layout data_heading{io::TextField{"--- Number of data ---"}};
+constexpr io::Layout parameters_heading{io::TextField{"--- Number of parameter ---"}};
+constexpr io::Layout average_heading{io::TextField{"--- Average ---"}};
+constexpr io::Layout deviation_heading{io::TextField{"--- Standard deviation ---"}};
+constexpr io::Layout covariance_heading{io::TextField{"--- Covariance ---"}};
+constexpr io::Layout correlation_heading{io::TextField{"--- Correlation ---"}};
+
 }  // namespace
 
 void program(io::Session& session) {
@@ -99,17 +108,17 @@ void program(io::Session& session) {
   };
 
   io::RecordWriter& out = session.output;
-  out.write(io::Layout{io::TextField{"--- Number of data ---"}});
+  out.write(data_heading);
   out.write(count, n);
-  out.write(io::Layout{io::TextField{"--- Number of parameter ---"}});
+  out.write(parameters_heading);
   out.write(count, m);
-  out.write(io::Layout{io::TextField{"--- Average ---"}});
+  out.write(average_heading);
   out.write_row(cell, statistics.means);
-  out.write(io::Layout{io::TextField{"--- Standard deviation ---"}});
+  out.write(deviation_heading);
   out.write_row(cell, deviations);
-  out.write(io::Layout{io::TextField{"--- Covariance ---"}});
+  out.write(covariance_heading);
   for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.covariance, i));
-  out.write(io::Layout{io::TextField{"--- Correlation ---"}});
+  out.write(correlation_heading);
   for (std::size_t i = 0; i < used; ++i) out.write_row(cell, row_of(statistics.correlation, i));
 }
 

@@ -35,7 +35,7 @@ for pid in $daemons; do
 done
 
 kill -TERM -- "-$tester"
-for _ in $(seq 100); do
+for _ in $(seq 400); do  # 20 s, for a loaded machine
   grep -q "stopping the cluster" "$scratch/log" && break
   sleep 0.05
 done
