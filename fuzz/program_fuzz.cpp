@@ -51,12 +51,11 @@ void check(const Run& run, std::string_view input) {
     at = end + 1;
   }
   if (run.outcome.status == hydrokit::io::ExitSuccess) {
-    // Notes only: of an input that ends inside a value, of the raised flags.
+    // Notes only: of input readable but not as the layout has it, of an input that ends inside
+    // a value, of the raised flags; each names the input or what it is about.
     for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1) {
       const std::string_view line(said.data() + at, said.find('\n', at) - at);
-      const bool cut = line.ends_with(hydrokit::io::cut_value_note);
-      if (!line.starts_with(prefix + "note: ") ||
-          !(cut || line.starts_with(prefix + "note: floating-point flags raised: "))) {
+      if (!line.starts_with(prefix + "note: ")) {
         mismatch("a normal stop that says more than its notes: " + said + context());
       }
     }

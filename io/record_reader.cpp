@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,7 +78,10 @@ RecordReader::RecordReader(std::string name, int fd, std::function<void()> befor
       storage_(new char[buffer_size]),
       capacity_(buffer_size),
       begin_(storage_.get()),
-      end_(storage_.get()) {}
+      end_(storage_.get()) {
+  struct stat file;
+  regular_file_ = ::fstat(fd_, &file) == 0 && S_ISREG(file.st_mode);
+}
 
 RecordReader::RecordReader(std::string name, std::string_view text)
     : name_(std::move(name)),
@@ -99,6 +103,15 @@ RecordReader::RecordReader(RecordReader&& other) noexcept
       discard_pending_(other.discard_pending_),
       value_cut_(other.value_cut_),
       item_lines_(std::move(other.item_lines_)),
+      columns_line_(other.columns_line_),
+      scratch_(std::move(other.scratch_)),
+      regular_file_(other.regular_file_),
+      rules_(other.rules_),
+      strict_(other.strict_),
+      taken_on_last_(other.taken_on_last_),
+      last_read_items_(other.last_read_items_),
+      unread_(other.unread_),
+      spread_(other.spread_),
       on_close_(std::exchange(other.on_close_, {})) {}
 
 RecordReader::~RecordReader() {
@@ -246,28 +259,119 @@ bool RecordReader::read_line(std::string_view& text) {
 void RecordReader::start_read() {
   item_lines_.clear();
   if (discard_pending_) discard_rest_of_record();
+  last_read_items_ = 0;
 }
 
 void RecordReader::end_read() {
   // A read without items still uses one record, which must exist.
   if (item_lines_.empty() && begin_ == end_ && !fill(false)) fail_end("a record");
+  last_read_items_ = item_lines_.size();
+  if (!item_lines_.empty()) {
+    const std::int64_t first = item_lines_.front(), last = item_lines_.back();
+    taken_on_last_ =
+        static_cast<std::size_t>(std::count(item_lines_.begin(), item_lines_.end(), last));
+    if (rules_.one_record && last != first) {
+      const auto on_first =
+          static_cast<std::size_t>(std::count(item_lines_.begin(), item_lines_.end(), first));
+      found(spread_, {first, last, on_first, on_first, item_lines_.size(), 1}, true);
+    }
+  }
   // The rest of the record is discarded by the next read, not now: the program can answer with
   // what it has read without waiting for a record end that may come late, or never.
   discard_pending_ = true;
 }
 
-void RecordReader::discard_rest_of_record() {
+void RecordReader::discard_rest_of_record(bool may_wait) {
   discard_pending_ = false;
+  // The values left on the record, counted where the layout has none after the read's.
+  const bool count = rules_.nothing_after && last_read_items_ > 0;
+  const std::int64_t line = line_;
+  std::size_t left = 0;
+  bool in_value = false;
   for (;;) {
     const void* newline = std::memchr(begin_, '\n', static_cast<std::size_t>(end_ - begin_));
+    const char* stop = newline != nullptr ? static_cast<const char*>(newline) : end_;
+    if (count) {
+      for (const char* p = begin_; p < stop; ++p) {
+        const bool value = !is_separator(*p);
+        if (value && !in_value) ++left;
+        in_value = value;
+      }
+    }
     if (newline != nullptr) {
-      begin_ = static_cast<const char*>(newline) + 1;
+      begin_ = stop + 1;
       ++line_;
-      return;
+      break;
     }
     begin_ = end_;
-    if (!fill(false)) return;
+    if (!(may_wait ? fill(false) : fill_without_waiting())) break;
   }
+  if (left > 0) {
+    found(unread_, {line, 0, taken_on_last_ + left, taken_on_last_, last_read_items_, 1}, false);
+  }
+}
+
+bool RecordReader::fill_without_waiting() {
+  return regular_file_ && fill(false);
+}
+
+void RecordReader::follow(RecordRules rules, bool strict) {
+  rules_ = rules;
+  strict_ = strict;
+}
+
+void RecordReader::finish() {
+  if (discard_pending_) discard_rest_of_record(false);
+}
+
+std::int64_t RecordReader::next_value_line_at_hand() {
+  finish();
+  for (;;) {
+    while (begin_ < end_ && is_separator(*begin_)) {
+      if (*begin_ == '\n') ++line_;
+      ++begin_;
+    }
+    if (begin_ < end_) return line_;
+    if (!fill_without_waiting()) return 0;
+  }
+}
+
+std::string RecordReader::describe(const Irregular& what, bool spread) const {
+  std::string text = name_ + ", line " + std::to_string(what.line) + ": " +
+                     std::to_string(what.values) + (what.values == 1 ? " value" : " values") +
+                     " on a record";
+  if (what.taken == what.expected || spread) {
+    text += " of " + std::to_string(what.expected);
+  } else {
+    text += ", of which the read of " + std::to_string(what.expected) + " took " +
+            std::to_string(what.taken);
+  }
+  if (strict_) {
+    return text + (spread ? "; the read would go on to line " + std::to_string(what.to_line) : "") +
+           "; --strict refuses it";
+  }
+  text += spread ? "; the read went on to line " + std::to_string(what.to_line) + " for the rest"
+                 : "; the rest were not read";
+  if (what.records > 1) text += " (" + std::to_string(what.records) + " records in all)";
+  return text;
+}
+
+void RecordReader::found(Irregular& what, const Irregular& here, bool spread) {
+  if (strict_) throw InputError(describe(here, spread));
+  if (what.line == 0) {
+    what = here;
+  } else {
+    ++what.records;
+  }
+}
+
+std::vector<std::string> RecordReader::irregularities() const {
+  std::vector<std::string> notes;
+  const bool spread_first = spread_.line != 0 && (unread_.line == 0 || spread_.line < unread_.line);
+  if (spread_first) notes.push_back(describe(spread_, true));
+  if (unread_.line != 0) notes.push_back(describe(unread_, false));
+  if (spread_.line != 0 && !spread_first) notes.push_back(describe(spread_, true));
+  return notes;
 }
 
 void RecordReader::take_columns(std::size_t columns, std::string_view at_end) {

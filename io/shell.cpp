@@ -138,14 +138,17 @@ Outcome run(std::string_view program, Session& session, Body body) {
   fp::clear_flags();
   try {
     body(session);
+    // The rest of the last record, which no read discards now, is looked at as the others were.
+    session.input.finish();
     session.output.flush();
     const unsigned flags = fp::raised_flags();
     // A value ended by the end of its input, not by a blank, comma or line end, was taken as it
     // stands; the input may have been cut inside it.
     std::vector<std::string> cut = session.inputs_ending_inside_a_value;
     if (session.input.ended_inside_value()) cut.insert(cut.begin(), session.input.name());
-    for (const std::string& note : session.notes)
-      outcome.diagnostics += prefix + "note: " + note + "\n";
+    std::vector<std::string> notes = session.input.irregularities();
+    notes.insert(notes.end(), session.notes.begin(), session.notes.end());
+    for (const std::string& note : notes) outcome.diagnostics += prefix + "note: " + note + "\n";
     for (const std::string& name : cut) {
       outcome.diagnostics += prefix + "note: " + name + std::string(cut_value_note) + "\n";
     }
@@ -352,6 +355,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
       /*owns_fd=*/input_fd != 0);
   Session session{input, output};
   session.options = line.options;
+  session.strict = session.option("--strict") != nullptr;
   if (const GivenOption* file = session.option("--parameters")) {
     if (file->value.empty()) {
       write_all(2,

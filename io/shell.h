@@ -62,6 +62,17 @@ struct Session {
   /// the shell's own notes; a failure drops them for its one line.
   void note(std::string text) const { notes.push_back(std::move(text)); }
   mutable std::vector<std::string> notes = {};
+
+  /// Whether the command line gave --strict: what is noted as readable but not as the record
+  /// layout has it is then an input error.
+  bool strict = false;
+  /// Input that is readable but not as the layout has it: `what`, which names the input and
+  /// the line as a message does, and its `consequence` in a note at the normal stop; or with
+  /// --strict `what` as an input error now.
+  void irregular(const std::string& what, std::string_view consequence) const {
+    if (strict) throw InputError(what + "; --strict refuses it");
+    note(what + "; " + std::string(consequence));
+  }
 };
 
 /// A command line that the program does not take, as the program itself finds when it reads
@@ -113,6 +124,12 @@ struct Option {
   /// What it does, for --help: lines of at most 48 columns, separated by newlines.
   std::string_view help;
 };
+
+/// The option --strict, for the programs whose input may be readable but not as their record
+/// layout has it.
+inline constexpr Option strict_option{"--strict", "",
+                                      "stop with an error where a note would say\nthat the input "
+                                      "is not as its layout has it"};
 
 /// What a program says of itself under --help, besides what every program says.
 struct Usage {

@@ -19,7 +19,10 @@ const io::Option options[] = {
     {"--range", "N1 N2", "fit data records N1 to N2 (the first is 1)"},
     {"--all", "", "fit every data record"},
     {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+    io::strict_option,
 };
+
+constexpr std::string_view selects_none = "every result is NaN and no record is listed";
 
 constexpr std::int64_t most_points = std::numeric_limits<std::int32_t>::max();
 
@@ -67,6 +70,11 @@ void program(io::Session& session) {
       throw io::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
                            " holds more than 2147483647 records");
     }
+    if (n2 < n1) {
+      session.irregular(
+          "--range " + std::to_string(n1) + " " + std::to_string(n2) + " selects no record",
+          selects_none);
+    }
   } else if (!all) {
     io::RecordReader parameters = session.open_parameters();
     io::read_parameters(parameters, must_hold, [&] {
@@ -78,11 +86,27 @@ void program(io::Session& session) {
       parameters.reject(1, "the range " + std::to_string(n1) + " to " + std::to_string(n2) +
                                " holds more than 2147483647 records");
     }
+    if (mode == 1 && n2 < n1) {
+      session.irregular(parameters.name() + ", line " + std::to_string(parameters.item_line(0)) +
+                            ": the range " + std::to_string(n1) + " to " + std::to_string(n2) +
+                            " selects no record",
+                        selects_none);
+    }
   }
 
   std::int32_t n = 0;
   session.input.read(n);
-  if (mode != 1) n2 = n;
+  if (mode != 1) {
+    n2 = n;
+    if (n < 1) {
+      session.irregular(session.input.name() + ", line " +
+                            std::to_string(session.input.item_line(0)) + ": a count of " +
+                            std::to_string(n) + " selects no record",
+                        selects_none);
+    }
+  }
+  // A data record holds its x and y; what follows them on the record is not read.
+  session.input.follow({.one_record = true, .nothing_after = false}, session.strict);
   for (std::int64_t i = 1; i < n1; ++i) session.input.read();
   // Room for the range that n1 and n2 announce, up to the reader's bound: a range far larger
   // than its input fails at the end of input, not for want of memory.

@@ -7,6 +7,12 @@
 
 namespace hydrokit::monpet {
 
+namespace {
+
+const io::Option options[] = {io::strict_option};
+
+}  // namespace
+
 const io::Usage usage{
     "monpet", "Monthly potential evapotranspiration and effective precipitation of a year.",
     "Reads the year's precipitation (mm), then twelve monthly records: a label, the\n"
@@ -14,7 +20,9 @@ const io::Usage usage{
     "days. Writes on standard output the year's precipitation, evapotranspiration\n"
     "and effective precipitation in mm/yr and m/s, then a line a month: the days it\n"
     "spans, its potential evapotranspiration (mm) and the running sum. Reads no\n"
-    "other file.\n"};
+    "other file. A record that holds more or fewer values than its layout is noted\n"
+    "on standard error.\n",
+    options};
 
 void program(io::Session& session) {
   static constexpr io::Layout precipitation_line{io::TextField{"Precipitation      [mm/yr]: "},
@@ -31,6 +39,8 @@ void program(io::Session& session) {
       io::Blanks{1},          io::IntegerField{3}, io::Blanks{1},
       io::FixedField{14, 10}, io::Blanks{1},       io::FixedField{15, 10}};
 
+  // Each record holds its read's values, no more: the precipitation, then a month's four.
+  session.input.follow({.one_record = true, .nothing_after = true}, session.strict);
   double precipitation = 0;
   session.input.read(precipitation);
 

@@ -63,15 +63,20 @@ TEST_P(Chain, LinfitReportSmoothedByMovavg) {
                    program_path("movavg"), std::to_string(w.years) + "\n");
   ASSERT_EQ(fitted.status, 0) << fitted.err;
   ASSERT_EQ(smoothed.status, 0) << smoothed.err;
-  EXPECT_EQ(smoothed.err, "");
+  const auto count = static_cast<std::size_t>(w.last - w.first + 1);
+  const auto window = static_cast<std::size_t>(365 * w.years);
+  // A window longer than the listing is noted: no record gets a mean.
+  EXPECT_EQ(smoothed.err,
+            window > count ? "movavg: note: parameter.txt, line 1: a window of " +
+                                 std::to_string(window) + " records is longer than the " +
+                                 std::to_string(count) + " records listed; no record has a mean\n"
+                           : "");
 
   const std::vector<std::string> report = lines_of(fitted.out);
   const std::vector<std::string> lines = lines_of(smoothed.out);
-  const auto count = static_cast<std::size_t>(w.last - w.first + 1);
   ASSERT_EQ(report.size(), header_lines + count);
   ASSERT_EQ(lines.size(), count);
 
-  const std::size_t window = 365 * static_cast<std::size_t>(w.years);
   std::vector<double> residuals;
   for (std::size_t k = 0; k < count; ++k) {
     const std::string& line = lines[k];

@@ -17,7 +17,23 @@ namespace {
 const io::Option options[] = {
     {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
     {"--parameters", "FILE", "read FILE in place of parameter.txt"},
+    io::strict_option,
 };
+
+// The label with which a count line of linfit's report begins.
+template <class Layout>
+constexpr std::string_view label_of(const Layout& layout) {
+  return std::get<0>(layout.fields()).text;
+}
+
+// Input that is not a linfit report is refused at its first line without the report's label.
+void require_label(const io::RecordReader& input, std::string_view text, std::string_view label) {
+  if (text.substr(0, label.size()) == label) return;
+  // The columns as read, without the blanks that pad a short record.
+  const std::string_view shown = text.substr(0, text.find_last_not_of(' ') + 1);
+  input.reject(0, "not a linfit report: expected a line that begins with " + io::quote(label) +
+                      ", found " + io::quote(shown));
+}
 
 // Why a window of `years` is refused.
 std::string window_problem(std::int32_t years) {
@@ -60,12 +76,19 @@ const io::Usage usage{"movavg", "Trailing running mean of the residuals of a lin
 
 void program(io::Session& session) {
   std::size_t window = window_option(session);
+  std::string window_from = window != 0 ? "--window " + session.option("--window")->value : "";
   io::RecordReader& input = session.input;
-  for (int line = 1; line <= linfit::report::lines_before_counts; ++line) input.read();
+  namespace report = linfit::report;
+  // The title and the five results are passed over unexamined; the counts' labels tell a
+  // linfit report from other input.
+  for (int line = 1; line <= report::lines_before_counts; ++line) input.read();
   std::int32_t n = 0, n1 = 0, n2 = 0;
-  input.read(linfit::report::n_line, n);  // the count of the fitted series, not needed here
-  input.read(linfit::report::n1_line, n1);
-  input.read(linfit::report::n2_line, n2);
+  input.read(report::n_line, n);  // the count of the fitted series, not needed here
+  require_label(input, input.columns_read(), label_of(report::n_line));
+  input.read(report::n1_line, n1);
+  require_label(input, input.columns_read(), label_of(report::n1_line));
+  input.read(report::n2_line, n2);
+  require_label(input, input.columns_read(), label_of(report::n2_line));
 
   std::vector<double> residuals;
   residuals.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
@@ -89,6 +112,14 @@ void program(io::Session& session) {
                         [&] { parameters.read(years); });
     window = window_of_years(years);
     if (window == 0) parameters.reject(0, window_problem(years));
+    window_from = parameters.name() + ", line " + std::to_string(parameters.item_line(0));
+  }
+  // (An empty listing, which linfit noted, has no record to give a mean.)
+  if (window > residuals.size() && !residuals.empty()) {
+    session.irregular(window_from + ": a window of " + std::to_string(window) +
+                          " records is longer than the " + std::to_string(residuals.size()) +
+                          " records listed",
+                      "no record has a mean");
   }
 
   std::vector<double> means(residuals.size() >= window ? residuals.size() - window + 1 : 0);

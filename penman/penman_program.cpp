@@ -2,6 +2,7 @@
 #include "penman/penman_program.h"
 
 #include <cstdint>
+#include <string>
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/penman/astronomy_cache.h>
@@ -11,6 +12,12 @@
 
 namespace hydrokit::penman {
 
+namespace {
+
+const io::Option options[] = {io::strict_option};
+
+}  // namespace
+
 const io::Usage usage{
     "penman", "Daily evapotranspiration by the Penman combination equation.",
     "Reads a site record (albedo, evapotranspiration factor, latitude in degrees\n"
@@ -19,7 +26,9 @@ const io::Usage usage{
     "(h), wind speed (m/s) and precipitation (mm). Writes one line a day on standard\n"
     "output, before the next day is read: date, ordinal day, evapotranspiration\n"
     "times the factor and its running total (mm), precipitation and its running\n"
-    "total (mm). Reads no other file.\n"};
+    "total (mm). Reads no other file. A record that holds more or fewer values than\n"
+    "its layout, and input after the last day, are noted on standard error.\n",
+    options};
 
 void program(io::Session& session) {
   // The date, the ordinal day, the evapotranspiration and its total, the precipitation and its
@@ -32,9 +41,12 @@ void program(io::Session& session) {
   double et_total = 0;
   double precipitation_total = 0;
 
+  // Each record holds its read's values, no more: the site's five, a day's eight.
+  session.input.follow({.one_record = true, .nothing_after = true}, session.strict);
   double albedo = 0, factor = 0, latitude = 0, height = 0;
   std::int32_t days = 0;
   session.input.read(albedo, factor, latitude, height, days);
+  const std::int64_t count_line = session.input.item_line(4);
   AstronomyCache sky;
 
   // A 64-bit count, so that a count of 2147483647 days ends instead of overflowing.
@@ -52,6 +64,14 @@ void program(io::Session& session) {
     precipitation_total += precipitation;
     session.output.write(line, year, month, day, j, evapotranspiration, et_total, precipitation,
                          precipitation_total);
+  }
+  // Input after the last day is not read; what of it is at hand is said.
+  if (const std::int64_t more = session.input.next_value_line_at_hand()) {
+    session.irregular(session.input.name() + ", line " + std::to_string(more) +
+                          ": the input goes on after the " + std::to_string(days) +
+                          (days == 1 ? " day" : " days") + " that line " +
+                          std::to_string(count_line) + " announces",
+                      "the rest was not read");
   }
 }
 

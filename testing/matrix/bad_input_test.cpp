@@ -570,7 +570,15 @@ TEST_P(BadInput, AnswersWithoutWaitingForTheEndOfItsLastRecord) {
     options.parameter = example().parameter;
     options.input = input;
     options.timeout_seconds = 20;
-    expect_valid_report(run(text, options));
+    RunResult r = run(text, options);
+    // The bytes after the last record's values that came before the program stopped may be
+    // noted as values it did not read; nothing else differs from the valid run.
+    const std::string unread = prefix() + "note: standard input, line ";
+    if (r.err.rfind(unread, 0) == 0 &&
+        r.err.find("; the rest were not read\n") != std::string::npos) {
+      r.err.erase(0, r.err.find('\n') + 1);
+    }
+    expect_valid_report(r);
   }
 }
 

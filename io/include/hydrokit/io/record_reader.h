@@ -52,6 +52,13 @@ std::size_t records_to_reserve(std::int64_t count);
 /// rest of the last record that the previous read used is discarded then, when the next read
 /// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
 /// mode is waited for (and left in that mode).
+/// What a program's record layout says of its free-form reads, for the notes on input that is
+/// readable but not as the layout has it.
+struct RecordRules {
+  bool one_record = false;     ///< the values of a read stand on one record
+  bool nothing_after = false;  ///< the record holds no value after those of its read
+};
+
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -105,6 +112,10 @@ class RecordReader {
   /// is item_line(0). A last record with no line end counts as ended inside a value.
   bool read_line(std::string_view& text);
 
+  /// The columns of the last read by a layout, as it read them (a short record padded with
+  /// blanks): the text of its text fields, which the read passes over, can be checked there.
+  std::string_view columns_read() const { return scratch_; }
+
   /// The line on which item `k` (from 0) of the last read stood.
   std::int64_t item_line(std::size_t k) const { return item_lines_.at(k); }
 
@@ -121,6 +132,27 @@ class RecordReader {
 
   /// Calls `hook` with this reader when it is closed (destroyed), to look at it a last time.
   void on_close(std::function<void(const RecordReader&)> hook);
+
+  /// The free-form reads from now on follow `rules`: a read whose values run over more than one
+  /// record, and a record that holds values after those its read took, are counted for the
+  /// notes of irregularities() or, with `strict`, refused as an input error. The rest of a
+  /// record is looked at when the next read discards it, or by finish().
+  void follow(RecordRules rules, bool strict = false);
+
+  /// Looks at the rest of the last record read, as the next read would discard it, as far as
+  /// the input holds it without waiting (a pipe is not waited for). Throws InputError for a
+  /// record that the rules refuse under `strict`.
+  void finish();
+
+  /// The line of the next value that the input holds without waiting, after the rest of the
+  /// last record read: 0 when there is none at hand (or none at all). Consumes the rest of the
+  /// last record (as finish() does) and the blanks and empty records before that value.
+  std::int64_t next_value_line_at_hand();
+
+  /// One line each for the notes at the normal stop: the first record on which the rules were
+  /// broken, in each way, and on how many records in all; "standard input, line 2: 9 values on
+  /// a record of 8; the rest were not read".
+  std::vector<std::string> irregularities() const;
 
  private:
   template <std::size_t I, class L, class Targets>
@@ -150,7 +182,19 @@ class RecordReader {
   void read_item(double& value);
   void start_read();
   void end_read();
-  void discard_rest_of_record();
+  void discard_rest_of_record(bool may_wait = true);
+  bool fill_without_waiting();
+  // A way of breaking the rules: where it happened first, and how often.
+  struct Irregular {
+    std::int64_t line = 0;     // the first record where it happened (0: never)
+    std::int64_t to_line = 0;  // for a read over records, the line of its last value
+    std::size_t values = 0;    // the values on that record (the read's own, for a spread read)
+    std::size_t taken = 0;     // of them, those the read took
+    std::size_t expected = 0;  // the values of the read
+    std::int64_t records = 0;  // on how many records in all
+  };
+  std::string describe(const Irregular& what, bool spread) const;
+  void found(Irregular& what, const Irregular& here, bool spread);
   std::string_view next_token(std::string_view expected);
   void skip_separators(std::string_view expected);
   bool take_scanned(const char* stop);
@@ -173,7 +217,13 @@ class RecordReader {
   bool value_cut_ = false;        // see ended_inside_value()
   std::vector<std::int64_t> item_lines_;
   std::int64_t columns_line_ = 0;  // the line of the record of a read by columns
-  std::string scratch_;            // its columns
+  bool regular_file_ = false;      // a file, read to its end without waiting
+  RecordRules rules_;
+  bool strict_ = false;
+  std::size_t taken_on_last_ = 0;  // values of the last read that stood on its last record
+  std::size_t last_read_items_ = 0;
+  Irregular unread_, spread_;
+  std::string scratch_;  // its columns
   std::function<void(const RecordReader&)> on_close_;
 };
 
