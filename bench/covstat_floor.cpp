@@ -13,8 +13,8 @@
 #include "bench/floor.h"
 
 int main() {
-  const std::string input = floor_bench::read_all(0);
-  floor_bench::Numbers in(input);
+  const floor_bench::Input input(0);
+  floor_bench::Numbers in(input.text());
   const std::int32_t n = in.integer(), m = in.integer();
   in.rest_of_line();
   // Columns of n rows, left unset: each is written before it is read.

@@ -4,6 +4,7 @@
 // must do for its job on well-formed input, to time the product against.
 #pragma once
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,11 +40,53 @@ inline std::string read_all(int fd) {
   return text;
 }
 
+// Standard input in memory: a regular file read from its start is mapped, not copied; anything
+// else is read.
+class Input {
+ public:
+  explicit Input(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0 &&
+        ::lseek(fd, 0, SEEK_CUR) == 0) {
+      void* const map = ::mmap(nullptr, static_cast<std::size_t>(file.st_size), PROT_READ,
+                               MAP_PRIVATE | MAP_POPULATE, fd, 0);
+      if (map != MAP_FAILED) {
+        map_ = static_cast<const char*>(map);
+        size_ = static_cast<std::size_t>(file.st_size);
+        return;
+      }
+    }
+    copy_ = read_all(fd);
+  }
+  ~Input() {
+    if (map_ != nullptr) ::munmap(const_cast<char*>(map_), size_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  std::string_view text() const { return map_ != nullptr ? std::string_view(map_, size_) : copy_; }
+
+ private:
+  const char* map_ = nullptr;
+  std::size_t size_ = 0;
+  std::string copy_;
+};
+
 inline void write_all(const std::string& text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(1, text.data() + done, text.size() - done);
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
+  }
+}
+
+// The output written in pieces of a stream's buffer (as large as the programs'): the whole report
+// at once would cost a page fault for every 4 KiB of it.
+inline constexpr std::size_t piece = 1 << 17;
+inline void write_when_full(std::string& out) {
+  if (out.size() >= piece) {
+    write_all(out);
+    out.clear();
   }
 }
 

@@ -12,8 +12,8 @@
 #include "bench/floor.h"
 
 int main() {
-  const std::string input = floor_bench::read_all(0);
-  floor_bench::Numbers in(input);
+  const floor_bench::Input input(0);
+  floor_bench::Numbers in(input.text());
   const std::int32_t n = in.integer();
   in.rest_of_line();
   std::vector<double> x, y;
@@ -38,13 +38,14 @@ int main() {
     floor_bench::put_integer(out, value, 7);
     out += '\n';
   }
-  out.reserve(out.size() + x.size() * 40);
+  out.reserve(floor_bench::piece + 64);
   for (std::size_t k = 0; k < x.size(); ++k) {
     floor_bench::put_integer(out, static_cast<std::int32_t>(x[k]), 6);
     floor_bench::put_fixed_exact(out, y[k], 3, 11);
     floor_bench::put_fixed_exact(out, hydrokit::linfit::fitted(line, x[k]), 3, 11);
     floor_bench::put_fixed_exact(out, hydrokit::linfit::residual(line, x[k], y[k]), 3, 11);
     out += '\n';
+    floor_bench::write_when_full(out);
   }
   floor_bench::write_all(out);
 }

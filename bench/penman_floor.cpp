@@ -12,8 +12,8 @@
 #include "bench/floor.h"
 
 int main() {
-  const std::string input = floor_bench::read_all(0);
-  floor_bench::Numbers in(input);
+  const floor_bench::Input input(0);
+  floor_bench::Numbers in(input.text());
   const double albedo = in.decimal(), factor = in.decimal(), latitude = in.decimal(),
                height = in.decimal();
   const std::int32_t days = in.integer();
@@ -22,7 +22,7 @@ int main() {
   std::array<hydrokit::penman::Astronomy, 367> sky{};
   std::array<bool, 367> known{};
   std::string out;
-  out.reserve(static_cast<std::size_t>(days > 0 ? days : 0) * 54);
+  out.reserve(floor_bench::piece + 64);
   double et_total = 0, precipitation_total = 0;
   for (std::int32_t k = 0; k < days; ++k) {
     const std::int32_t year = in.integer(), month = in.integer(), day = in.integer();
@@ -51,10 +51,7 @@ int main() {
     out += ' ';
     floor_bench::put_fixed_exact(out, precipitation_total, 1, 8);
     out += '\n';
-    if (out.size() > (1 << 20)) {
-      floor_bench::write_all(out);
-      out.clear();
-    }
+    floor_bench::write_when_full(out);
   }
   floor_bench::write_all(out);
 }

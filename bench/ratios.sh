@@ -92,7 +92,12 @@ for ((k = 0; k < 5; k++)); do
   if [[ -n ${BEFORE:-} ]]; then batch "$BEFORE/yearday" >>"$work/yb"; fi
 done
 t=$(median <"$work/t") y=$(median <"$work/y")
-line=$(awk -v t="$t" -v y="$y" 'BEGIN { printf "start-up: %.3f ms above /bin/true", (y - t) / 1e6 }')
+line=$(awk -v t="$t" -v y="$y" \
+  'BEGIN { printf "start-up: %.3f ms above /bin/true, ratio %.2f", (y - t) / 1e6, y / t }')
+if [[ -n ${CALLGRIND:-} ]]; then
+  yi=$(instructions "$bin/yearday") ti=$(instructions /bin/true)
+  line+=$(awk -v y="$yi" -v t="$ti" 'BEGIN { printf "; instructions %d / %d, ratio %.2f", y, t, y / t }')
+fi
 if [[ -n ${BEFORE:-} ]]; then
   yb=$(median <"$work/yb")
   line+=$(awk -v t="$t" -v y="$yb" 'BEGIN { printf "; before %.3f ms", (y - t) / 1e6 }')

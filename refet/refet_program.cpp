@@ -813,10 +813,14 @@ void program(io::Session& session) {
         (separator == '\t' ? std::string("tabs") : "\"" + std::string(1, separator) + "\"");
     if (settings.rules.decimal_comma) note += ", decimal commas";
     if (!file.unused().empty()) {
+      // The first few, so that a header of thousands of columns stays a line one can read.
+      constexpr std::size_t shown = 8;
+      const std::size_t unused = file.unused().size();
       note += "; not read:";
-      for (std::size_t k = 0; k < file.unused().size(); ++k) {
+      for (std::size_t k = 0; k < unused && k < shown; ++k) {
         note += (k ? ", " : " ") + io::quote(file.unused()[k]);
       }
+      if (unused > shown) note += " and " + std::to_string(unused - shown) + " more";
     }
     session.note(note);
   }
