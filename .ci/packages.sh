@@ -47,6 +47,7 @@ test  python3-netcdf4    /usr/lib/python3/dist-packages/netCDF4/__init__.py
 test  mypy               mypy
 test  dh-python          dh_python3
 cross g++-i686-linux-gnu    i686-linux-gnu-g++
+cross g++-arm-linux-gnueabihf arm-linux-gnueabihf-g++
 cross g++-aarch64-linux-gnu aarch64-linux-gnu-g++
 cross g++-s390x-linux-gnu   s390x-linux-gnu-g++
 cross qemu-user             qemu-s390x
