@@ -9,11 +9,20 @@
 # temperature and humidity, wind at 2 m and sunshine.
 set -euo pipefail
 program=$1 count=$2
+# The day after year-month-day (j its ordinal day), for the generators of daily data.
+next_day='function next_day() {
+  leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0
+  j++; day++
+  if (day > length_of[month] + (month == 2 && leap)) {
+    day = 1; month++
+    if (month > 12) { month = 1; year++; j = 1 }
+  }
+}'
 case $program in
 penman)
   # Seasonal temperature, humidity and sunshine with day-to-day noise (a sum of uniforms),
   # wind around 3.5 m/s, rain on about two days in five.
-  awk -v days="$count" 'BEGIN {
+  awk -v days="$count" "$next_day"' BEGIN {
     srand(1990)
     split("31 28 31 30 31 30 31 31 30 31 30 31", length_of)
     pi = 3.141592653589793
@@ -28,12 +37,7 @@ penman)
       wind = 3.5 + 3 * (rand() + rand() - 1); if (wind < 0.1) wind = 0.1
       rain = rand() < 0.4 ? -4 * log(rand() + 1e-9) : 0
       printf "%d %d %d %.1f %.0f %.1f %.1f %.1f\n", year, month, day, t, rh, sun, wind, rain
-      leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0
-      j++; day++
-      if (day > length_of[month] + (month == 2 && leap)) {
-        day = 1; month++
-        if (month > 12) { month = 1; year++; j = 1 }
-      }
+      next_day()
     }
   }' ;;
 linfit)
@@ -55,7 +59,7 @@ covstat)
     }
   }' ;;
 refet)
-  awk -v days="$count" 'BEGIN {
+  awk -v days="$count" "$next_day"' BEGIN {
     srand(1993)
     split("31 28 31 30 31 30 31 31 30 31 30 31", length_of)
     pi = 3.141592653589793
@@ -70,12 +74,7 @@ refet)
       sun = (4.5 + 3.5 * season) * (0.2 + 1.6 * rand())
       printf "%04d-%02d-%02d,%.1f,%.1f,%.0f,%.0f,%.1f,%.1f\n", year, month, day, t + range / 2,
              t - range / 2, rhmax, rhmin, wind, sun
-      leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0
-      j++; day++
-      if (day > length_of[month] + (month == 2 && leap)) {
-        day = 1; month++
-        if (month > 12) { month = 1; year++; j = 1 }
-      }
+      next_day()
     }
   }' ;;
 *) echo "inputs.sh: no generator for $program" >&2; exit 2 ;;
