@@ -10,6 +10,7 @@
 #include <string>
 
 #include <hydrokit/calendar/doy.h>
+#include <hydrokit/math/arrays.h>
 #include <hydrokit/math/functions.h>
 #include <hydrokit/penman/formulas.h>
 
@@ -199,7 +200,7 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
     const std::size_t count = std::min(block, size - first);
     const std::span<double> powers(es_t.data(), count);
     for (std::size_t k = 0; k < count; ++k) powers[k] = vapour_exponent(t[first + k]);
-    for (double& power : powers) power = math::exp10(power);
+    math::exp10(powers, powers);
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t i = first + k;
       out[i] = et_of(sky[i], powers[k], albedo[i], z[i], t[i], rh[i], n[i], u[i]);
