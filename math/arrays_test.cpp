@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include <hydrokit/fp/flags.h>
 #include <hydrokit/math/arrays.h>
 #include <hydrokit/math/functions.h>
 
@@ -211,6 +212,51 @@ TEST_P(Kernels, PowGivesTheScalarBits) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), std::bit_cast<std::uint64_t>(want));
     }
   }
+}
+
+// The floating-point flags of each element are the scalar function's (the programs name the
+// flags a run raised), NaNs and the arguments left to the scalar path included.
+TEST_P(Kernels, RaiseTheScalarFunctionsFlags) {
+  std::vector<double> x = special;
+  std::mt19937_64 random(13);
+  for (std::uint64_t i = 0; i < draws(2000); ++i) x.push_back(any_double(random));
+  const auto describe = [](double a, double b, unsigned got, unsigned want) {
+    return bits_text(a) + ", " + bits_text(b) + ": raised \"" + fp::describe_flags(got) +
+           "\", the scalar function \"" + fp::describe_flags(want) + "\"";
+  };
+  for (const Unary& f : unaries) {
+    std::vector<double> arguments = x;
+    arguments.insert(arguments.end(), f.hard.begin(), f.hard.end());
+    for (const double v : arguments) {
+      double out;
+      fp::clear_flags();
+      (kernels_->*f.kernel)(&v, &out, 1);
+      const unsigned got = fp::raised_flags();
+      fp::clear_flags();
+      out = f.scalar(v);
+      const unsigned want = fp::raised_flags();
+      EXPECT_EQ(got, want) << f.name << "(" << describe(v, 0, got, want) << ")";
+    }
+  }
+  std::vector<std::pair<double, double>> xy(std::begin(hard_pow), std::end(hard_pow));
+  for (const double a : x) {
+    for (const double b : special) xy.emplace_back(a, b);
+    xy.emplace_back(a, any_double(random));
+    xy.emplace_back(std::abs(a), std::ldexp(any_double(random), -1000));
+  }
+  for (const auto& [a, b] : xy) {
+    {
+      double out;
+      fp::clear_flags();
+      kernels_->pow(&a, &b, &out, 1);
+      const unsigned got = fp::raised_flags();
+      fp::clear_flags();
+      out = math::pow(a, b);
+      const unsigned want = fp::raised_flags();
+      EXPECT_EQ(got, want) << "pow(" << describe(a, b, got, want) << ")";
+    }
+  }
+  fp::clear_flags();
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrays, Kernels, ::testing::Values("portable", "avx2", "avx512"),
