@@ -31,8 +31,6 @@
 // operations the extension lacks done lane by lane: the eight-lane logic of the AVX-512 kernels
 // (tails, lanes handed to the scalar path) on any processor, this one included, which may lack
 // AVX-512 and so cannot run them.
-// Everything here is local to the test: the ABI of passing such vectors does not matter.
-#pragma GCC diagnostic ignored "-Wpsabi"
 namespace hydrokit::math::detail {
 namespace {
 
