@@ -3,7 +3,10 @@
 // columns of a record layout.
 #pragma once
 
+#include <array>
+#include <cfloat>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,10 +51,6 @@ std::string quote(std::string_view text);
 /// input, not for want of memory; storage past the bound grows as the records come.
 std::size_t records_to_reserve(std::int64_t count);
 
-/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
-/// rest of the last record that the previous read used is discarded then, when the next read
-/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
-/// mode is waited for (and left in that mode).
 /// What a program's record layout says of its free-form reads, for the notes on input that is
 /// readable but not as the layout has it.
 struct RecordRules {
@@ -59,6 +58,10 @@ struct RecordRules {
   bool nothing_after = false;  ///< the record holds no value after those of its read
 };
 
+/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
+/// rest of the last record that the previous read used is discarded then, when the next read
+/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
+/// mode is waited for (and left in that mode).
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -79,12 +82,19 @@ class RecordReader {
   template <class... T>
   requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
     start_read();
-    (read_item(items), ...);
-    end_read();
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      (read_item(items, K), ...);
+    }
+    (std::index_sequence_for<T...>{});
+    end_read(sizeof...(T));
   }
 
   /// Free-form read of as many reals as `values` holds, as one read.
-  void read(std::span<double> values);
+  void read(std::span<double> values) {
+    start_read();
+    for (std::size_t k = 0; k < values.size(); ++k) read_item(values[k], k);
+    end_read(values.size());
+  }
 
   /// Read of one record by the columns of `layout`: each number field's columns, blanks
   /// ignored, read into its item (an all-blank integer field is 0, an all-blank real field is
@@ -98,7 +108,8 @@ class RecordReader {
     // At the end of the input, the read names what it expected first: the value of its first
     // field, or a record when that is text or blanks.
     using First = std::tuple_element_t<0, std::tuple<F...>>;
-    take_columns(layout.columns(), expected<typename layout_detail::item_of<First>::type>());
+    take_columns(layout.columns(), expected<typename layout_detail::item_of<First>::type>(),
+                 sizeof...(T));
     const std::tuple<T&...> targets(items...);
     std::size_t column = 0;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -117,7 +128,7 @@ class RecordReader {
   std::string_view columns_read() const { return scratch_; }
 
   /// The line on which item `k` (from 0) of the last read stood.
-  std::int64_t item_line(std::size_t k) const { return item_lines_.at(k); }
+  std::int64_t item_line(std::size_t k) const;
 
   /// Rejects item `k` of the last read: throws InputError naming this input, the item's line
   /// and `problem`.
@@ -164,8 +175,8 @@ class RecordReader {
     } else if constexpr (std::is_same_v<Field, Blanks>) {
       column += static_cast<std::size_t>(field.count);
     } else {
-      read_columns(column, static_cast<std::size_t>(field.width),
-                   std::get<L::template item_index<I>()>(targets));
+      constexpr std::size_t item = L::template item_index<I>();
+      read_columns(column, static_cast<std::size_t>(field.width), std::get<item>(targets), item);
       column += static_cast<std::size_t>(field.width);
     }
   }
@@ -175,13 +186,145 @@ class RecordReader {
     if constexpr (std::is_same_v<Item, double>) return "a real number";
     return "a record";
   }
-  void take_columns(std::size_t columns, std::string_view at_end);
-  void read_columns(std::size_t first, std::size_t width, std::int32_t& value);
-  void read_columns(std::size_t first, std::size_t width, double& value);
-  void read_item(std::int32_t& value);
-  void read_item(double& value);
-  void start_read();
-  void end_read();
+  void take_columns(std::size_t columns, std::string_view at_end, std::size_t items);
+  void read_columns(std::size_t first, std::size_t width, std::int32_t& value, std::size_t item);
+  void read_columns(std::size_t first, std::size_t width, double& value, std::size_t item);
+
+  // The hot path of a free-form read, inline in the caller: one scan over the buffer that passes
+  // over the separators, reads a short number where it stands and finds its end. Anything else
+  // (the end of the buffer, a long or malformed number, an exponent, NaN) is left to the
+  // out-of-line path, which starts again from the same place. The line of each value is not
+  // kept: only where a read goes on to a new record (see note_line).
+  static bool is_separator(char c) { return separator_table[static_cast<unsigned char>(c)]; }
+  static bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+  static constexpr std::array<bool, 256> separator_table = [] {
+    // Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', ',', '\r', '\n', '\v', '\f'}) table[c] = true;
+    return table;
+  }();
+
+  void start_read() {
+    breaks_.clear();
+    items_ = 0;
+    if (discard_pending_) discard_line_end();
+    last_read_items_ = 0;
+  }
+  void end_read(std::size_t items) {
+    items_ = items;
+    if (items == 0) return end_skip();
+    last_read_items_ = items;
+    if (breaks_.empty()) [[likely]] {
+      taken_on_last_ = items;
+    } else {
+      end_read_over_records();
+    }
+    // The rest of the record is discarded by the next read, not now: the program can answer
+    // with what it has read without waiting for a record end that may come late, or never.
+    discard_pending_ = true;
+  }
+  // The rest of the last read's record, when it is only separators before its line end.
+  void discard_line_end() {
+    const char* p = begin_;
+    while (p < end_ && *p != '\n' && is_separator(*p)) ++p;
+    if (p < end_ && *p == '\n') [[likely]] {
+      begin_ = p + 1;
+      ++line_;
+      discard_pending_ = false;
+      return;
+    }
+    discard_rest_of_record();
+  }
+  // Passes over the separators that the buffer holds: true when a value starts at begin_.
+  bool skip_in_buffer() {
+    const char* p = begin_;
+    std::int64_t line = line_;
+    for (; p < end_ && is_separator(*p); ++p) line += *p == '\n';
+    begin_ = p;
+    line_ = line;
+    return p < end_;
+  }
+  // Item `k` of the read starts on line_. The lines of a read are kept only where they change.
+  void note_line(std::size_t k) {
+    if (k == 0) {
+      first_line_ = last_line_ = line_;
+    } else if (line_ != last_line_) [[unlikely]] {
+      note_break(k);
+    }
+  }
+  void read_item(std::int32_t& value, std::size_t k) {
+    if (skip_in_buffer()) [[likely]] {
+      note_line(k);
+      if (scan_integer_here(value)) [[likely]]
+        return;
+    }
+    read_item_slowly(value, k);
+  }
+  void read_item(double& value, std::size_t k) {
+    if (skip_in_buffer()) [[likely]] {
+      note_line(k);
+      if (scan_decimal_here(value)) [[likely]]
+        return;
+    }
+    read_item_slowly(value, k);
+  }
+  // An optional sign and at most nine digits (below 2^31), ended by a separator in the buffer.
+  bool scan_integer_here(std::int32_t& value) {
+    const char* p = begin_;
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
+    const char* const digits = p;
+    const char* const stop = end_ - digits > 9 ? digits + 9 : end_;
+    std::uint32_t v = 0;
+    for (; p < stop && is_digit(*p); ++p) v = v * 10 + static_cast<std::uint32_t>(*p - '0');
+    if (p == digits || p == end_ || !is_separator(*p)) return false;
+    const auto magnitude = static_cast<std::int32_t>(v);
+    value = negative ? -magnitude : magnitude;
+    begin_ = p;
+    return true;
+  }
+  // An optional sign, digits with an optional point, at most 19 digits in all whose integer w is
+  // at most 2^53 and at most 22 of them after the point, ended by a separator in the buffer: w
+  // and the power of ten are exact doubles, so that one correctly rounded division gives the
+  // correctly rounded value, the one the general path gives. Not where the target evaluates in
+  // a wider format (x87 without SSE2), which would round twice.
+  bool scan_decimal_here(double& value) {
+#if FLT_EVAL_METHOD == 0
+    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = begin_;
+    const bool negative = *p == '-';
+    p += negative || *p == '+';
+    const char* const whole = p;
+    // More than 19 digits wrap around (unsigned arithmetic) and are refused by their count.
+    std::uint64_t w = 0;
+    for (; p < end_ && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+    std::ptrdiff_t digits = p - whole, scale = 0;
+    if (p < end_ && *p == '.') {
+      const char* const fraction = ++p;
+      for (; p < end_ && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+      scale = p - fraction;
+      digits += scale;
+    }
+    if (digits == 0 || digits > 19 || scale > 22 || w > (std::uint64_t{1} << 53) || p == end_ ||
+        !is_separator(*p)) {
+      return false;
+    }
+    const double v = static_cast<double>(w) / powers[scale];
+    value = negative ? -v : v;
+    begin_ = p;
+    return true;
+#else
+    (void)value;
+    return false;
+#endif
+  }
+  void read_item_slowly(std::int32_t& value, std::size_t k);
+  void read_item_slowly(double& value, std::size_t k);
+  void note_break(std::size_t k);
+  void end_skip();
+  void end_read_over_records();
   void discard_rest_of_record(bool may_wait = true);
   bool fill_without_waiting();
   // A way of breaking the rules: where it happened first, and how often.
@@ -199,8 +342,8 @@ class RecordReader {
   void skip_separators(std::string_view expected);
   bool take_scanned(const char* stop);
   bool fill(bool keep);
-  [[noreturn]] void fail(std::int64_t line, std::string_view expected,
-                         std::string_view found) const;
+  [[noreturn]] void fail(std::int64_t line, std::string_view expected, std::string_view found,
+                         std::size_t item) const;
   [[noreturn]] void fail_end(std::string_view expected) const;
 
   std::string name_;
@@ -215,7 +358,16 @@ class RecordReader {
   std::int64_t line_ = 1;         // line of the byte at begin_
   bool discard_pending_ = false;  // the rest of the record at begin_ is the last read's
   bool value_cut_ = false;        // see ended_inside_value()
-  std::vector<std::int64_t> item_lines_;
+  // The lines of the items of the last read: the first item's, the last's, and where a read
+  // goes on to a new record, the item that starts there and its line.
+  struct Break {
+    std::size_t item;
+    std::int64_t line;
+  };
+  std::int64_t first_line_ = 0;
+  std::int64_t last_line_ = 0;
+  std::size_t items_ = 0;  // the items of the last read whose line is known
+  std::vector<Break> breaks_;
   std::int64_t columns_line_ = 0;  // the line of the record of a read by columns
   std::string scratch_;            // its columns
   bool regular_file_ = false;      // a file, read to its end without waiting
