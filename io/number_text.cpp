@@ -84,34 +84,6 @@ int digit_count(std::uint64_t v) {
   return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
 }
 
-// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-// returns where they begin. Pairs of digits at a time, in 32-bit arithmetic once the rest fits.
-char* put_digits(std::uint64_t v, int count, char* end) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto put_pair = [&](unsigned pair) {
-    end -= 2;
-    std::memcpy(end, pairs + 2 * pair, 2);
-  };
-  for (; count >= 2 && v > 0xffffffffu; count -= 2) {
-    put_pair(static_cast<unsigned>(v % 100));
-    v /= 100;
-  }
-  if (v > 0xffffffffu) {  // at most one digit left
-    if (count == 1) *--end = static_cast<char>('0' + v % 10);
-    return end;
-  }
-  auto rest = static_cast<std::uint32_t>(v);
-  for (; count >= 2; count -= 2) {
-    put_pair(rest % 100);
-    rest /= 100;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + rest % 10);
-  return end;
-}
-
 // A 128-bit product, as two 64-bit halves: a compiler's 128-bit integers where the target has
 // them, 32-bit pieces elsewhere (32-bit targets).
 struct Wide {
@@ -386,7 +358,8 @@ std::size_t fixed_form(double v, int decimals, char* out) {
     const int whole_digits = digit_count(whole);
     const std::size_t n =
         (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + decimals);
-    char* p = put_digits(digits.scaled - whole * unit, decimals, out + n);
+    char* p = out + n;
+    if (decimals > 0) p = put_digits(digits.scaled - whole * unit, decimals, p);
     *--p = '.';
     p = put_digits(whole, whole_digits, p);
     if (digits.negative) *--p = '-';

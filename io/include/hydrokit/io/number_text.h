@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace hydrokit::io {
@@ -55,6 +56,37 @@ const char* scan_short_decimal(const char* first, const char* last, double& valu
 /// parse_real without its fast path for short decimal numbers: every token through the general
 /// exact conversion. The reference that parse_real is tested against.
 Parsed parse_real_exactly(std::string_view text, double& value);
+
+namespace digits_detail {
+
+inline constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace digits_detail
+
+/// Writes the decimal digits of `v`, at least `least` of them (zero-filled), to end just before
+/// `end`; returns where they begin. Two digits at a time, in 32-bit arithmetic once they fit.
+inline char* put_digits(std::uint64_t v, int least, char* end) {
+  const auto pair = [&end](unsigned two) {
+    end -= 2;
+    std::memcpy(end, digits_detail::pairs + 2 * two, 2);
+  };
+  int count = 0;
+  for (; v > 0xffffffffu; v /= 100, count += 2) pair(static_cast<unsigned>(v % 100));
+  auto rest = static_cast<std::uint32_t>(v);
+  for (; rest >= 100; rest /= 100, count += 2) pair(rest % 100);
+  if (rest >= 10) {
+    pair(rest);
+    count += 2;
+  } else {
+    *--end = static_cast<char>('0' + rest);
+    ++count;
+  }
+  for (; count < least; ++count) *--end = '0';
+  return end;
+}
 
 /// Room for any form below: the fixed form of the largest double (309 digits) with the most
 /// decimals a field takes (1000), a sign, a point, and a margin.
