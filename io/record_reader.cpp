@@ -54,11 +54,6 @@ std::string quote(std::string_view text) {
   return out + "\"";
 }
 
-std::size_t records_to_reserve(std::int64_t count) {
-  constexpr std::int64_t most = std::int64_t{1} << 20;
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, most));
-}
-
 RecordReader::RecordReader(std::string name, int fd, std::function<void()> before_wait,
                            bool owns_fd)
     : name_(std::move(name)),

@@ -46,11 +46,6 @@ class InputError : public std::runtime_error {
 /// not printable ASCII, cut short when long.
 std::string quote(std::string_view text);
 
-/// How many records of an input to reserve room for when it announces `count` of them: the
-/// count, up to 2^20, so that a count far beyond what the input holds fails at the end of the
-/// input, not for want of memory; storage past the bound grows as the records come.
-std::size_t records_to_reserve(std::int64_t count);
-
 /// What a program's record layout says of its free-form reads, for the notes on input that is
 /// readable but not as the layout has it.
 struct RecordRules {
