@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <cfloat>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include <hydrokit/io/layout.h>
+#include <hydrokit/io/number_text.h>
 
 namespace hydrokit::io {
 
@@ -187,11 +187,10 @@ class RecordReader {
 
   // The hot path of a free-form read, inline in the caller: one scan over the buffer that passes
   // over the separators, reads a short number where it stands and finds its end. Anything else
-  // (the end of the buffer, a long or malformed number, an exponent, NaN) is left to the
-  // out-of-line path, which starts again from the same place. The line of each value is not
-  // kept: only where a read goes on to a new record (see note_line).
+  // (the end of the buffer, a long or malformed number, NaN) is left to the out-of-line path,
+  // which starts again from the same place. The line of each value is not kept: only where a
+  // read goes on to a new record (see note_line).
   static bool is_separator(char c) { return separator_table[static_cast<unsigned char>(c)]; }
-  static bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   static constexpr std::array<bool, 256> separator_table = [] {
     // Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
     std::array<bool, 256> table{};
@@ -250,7 +249,7 @@ class RecordReader {
   void read_item(std::int32_t& value, std::size_t k) {
     if (skip_in_buffer()) [[likely]] {
       note_line(k);
-      if (scan_integer_here(value)) [[likely]]
+      if (scan_here(value)) [[likely]]
         return;
     }
     read_item_slowly(value, k);
@@ -258,62 +257,26 @@ class RecordReader {
   void read_item(double& value, std::size_t k) {
     if (skip_in_buffer()) [[likely]] {
       note_line(k);
-      if (scan_decimal_here(value)) [[likely]]
+      if (scan_here(value)) [[likely]]
         return;
     }
     read_item_slowly(value, k);
   }
-  // An optional sign and at most nine digits (below 2^31), ended by a separator in the buffer.
-  bool scan_integer_here(std::int32_t& value) {
-    const char* p = begin_;
-    const bool negative = *p == '-';
-    p += negative || *p == '+';
-    const char* const digits = p;
-    const char* const stop = end_ - digits > 9 ? digits + 9 : end_;
-    std::uint32_t v = 0;
-    for (; p < stop && is_digit(*p); ++p) v = v * 10 + static_cast<std::uint32_t>(*p - '0');
-    if (p == digits || p == end_ || !is_separator(*p)) return false;
-    const auto magnitude = static_cast<std::int32_t>(v);
-    value = negative ? -magnitude : magnitude;
-    begin_ = p;
-    return true;
+  // A number that number_text's fast path reads, ended by a separator in the buffer.
+  static const char* scan(const char* first, const char* last, std::int32_t& value) {
+    return scan_integer(first, last, value);
   }
-  // An optional sign, digits with an optional point, at most 19 digits in all whose integer w is
-  // at most 2^53 and at most 22 of them after the point, ended by a separator in the buffer: w
-  // and the power of ten are exact doubles, so that one correctly rounded division gives the
-  // correctly rounded value, the one the general path gives. Not where the target evaluates in
-  // a wider format (x87 without SSE2), which would round twice.
-  bool scan_decimal_here(double& value) {
-#if FLT_EVAL_METHOD == 0
-    static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const char* p = begin_;
-    const bool negative = *p == '-';
-    p += negative || *p == '+';
-    const char* const whole = p;
-    // More than 19 digits wrap around (unsigned arithmetic) and are refused by their count.
-    std::uint64_t w = 0;
-    for (; p < end_ && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
-    std::ptrdiff_t digits = p - whole, scale = 0;
-    if (p < end_ && *p == '.') {
-      const char* const fraction = ++p;
-      for (; p < end_ && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
-      scale = p - fraction;
-      digits += scale;
-    }
-    if (digits == 0 || digits > 19 || scale > 22 || w > (std::uint64_t{1} << 53) || p == end_ ||
-        !is_separator(*p)) {
-      return false;
-    }
-    const double v = static_cast<double>(w) / powers[scale];
-    value = negative ? -v : v;
-    begin_ = p;
+  static const char* scan(const char* first, const char* last, double& value) {
+    return scan_short_decimal(first, last, value);
+  }
+  template <class T>
+  bool scan_here(T& value) {
+    T v;
+    const char* const stop = scan(begin_, end_, v);
+    if (stop == nullptr || stop == end_ || !is_separator(*stop)) return false;
+    value = v;
+    begin_ = stop;
     return true;
-#else
-    (void)value;
-    return false;
-#endif
   }
   void read_item_slowly(std::int32_t& value, std::size_t k);
   void read_item_slowly(double& value, std::size_t k);
