@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// sin, cos, tan and acos of many arguments at once, one vector of lanes at a time. Internal to
+// hydrokit::math.
+//
+// Each lane runs the scalar fast evaluation of trig.cpp with the same operations in the same
+// order (both sine and cosine are computed, and the table's row 0, {0, 0, 1, 0}, stands in for
+// the branch that skips it, which leaves every value as it was), so a lane's double-double
+// approximation has the scalar one's error bound and the same rounding test decides it: the
+// result is the correctly rounded value, the scalar function's bits. The products are exact by
+// fused multiply-adds, which give the pairs that Dekker's splitting gives. Lanes that the test
+// leaves undecided, and those outside the fast evaluation's range (|x| >= 2^20, infinities,
+// NaN, |x| = 1 for acos), are finished by the scalar function; before the lanes are computed
+// their arguments are replaced by harmless ones, so that the vector raises no floating-point
+// flag the scalar function would not.
+//
+// Included only by the kernels' translation units, each built for its instruction set with a
+// Lanes type of its own that gives the vector operations (see trig_avx2.cpp). Everything here
+// is a template in an unnamed namespace, so that no copy compiled for one instruction set can
+// be linked in place of another's; only the tables and the scalar functions are shared.
+
+#include <cstddef>
+
+#include <hydrokit/math/functions.h>
+
+#include "trig_tables.h"
+
+namespace hydrokit::math::detail {
+namespace {
+
+enum class Periodic { sin, cos, tan };
+
+template <class L>
+struct TrigLanes {
+  using V = typename L::V;
+  using M = typename L::M;
+  static constexpr int width = L::width;
+
+  struct Pair {
+    V hi;
+    V lo;
+  };
+
+  static V c(double v) { return L::set(v); }
+
+  // ---- Double-double arithmetic, as in double_double.h and trig.cpp ----
+
+  static Pair two_sum(V a, V b) {
+    const V s = a + b;
+    const V bb = s - a;
+    return {s, (a - (s - bb)) + (b - bb)};
+  }
+  static Pair fast_two_sum(V a, V b) {
+    const V s = a + b;
+    return {s, b - (s - a)};
+  }
+  static Pair two_product(V a, V b) {
+    const V p = a * b;
+    return {p, L::fma(a, b, -p)};
+  }
+  static Pair add(Pair a, Pair b) {
+    const Pair s = two_sum(a.hi, b.hi);
+    const Pair t = two_sum(a.lo, b.lo);
+    const Pair r = fast_two_sum(s.hi, s.lo + t.hi);
+    return fast_two_sum(r.hi, r.lo + t.lo);
+  }
+  static Pair multiply(Pair a, Pair b) {
+    const Pair p = two_product(a.hi, b.hi);
+    return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
+  }
+  static Pair multiply(Pair a, V b) {
+    const Pair p = two_product(a.hi, b);
+    return fast_two_sum(p.hi, p.lo + a.lo * b);
+  }
+  static Pair negate(Pair a) { return {-a.hi, -a.lo}; }
+  static Pair subtract(Pair a, Pair b) { return add(a, negate(b)); }
+  static Pair quotient(Pair a, Pair b) {
+    const V q1 = a.hi / b.hi;
+    const Pair rest = subtract(a, multiply(b, q1));
+    return fast_two_sum(q1, rest.hi / b.hi);
+  }
+  static Pair square_root(Pair a) {
+    const V s = L::sqrt(a.hi);
+    const Pair square = two_product(s, s);
+    const V rest = ((a.hi - square.hi) - square.lo) + a.lo;
+    return fast_two_sum(s, rest / (s + s));
+  }
+  static Pair select(M m, Pair a, Pair b) {
+    return {L::select(m, a.hi, b.hi), L::select(m, a.lo, b.lo)};
+  }
+  static Pair constant(const double* pair) { return {c(pair[0]), c(pair[1])}; }
+
+  // Lanes where every value within relative distance eps of y rounds to y.hi (round_if_certain
+  // in trig.cpp).
+  static M certain(Pair y, double eps) {
+    const V sign = L::sign(y.hi);
+    const V hi = L::flip(y.hi, sign);
+    const V lo = L::flip(y.lo, sign);
+    const V ulp = L::ulp(hi);
+    const V half_up = ulp / c(2);
+    const V half_down = L::select(L::mantissa_zero(hi), ulp / c(4), ulp / c(2));
+    const V e = hi * c(eps);
+    return L::both(L::lt(e, half_up - lo), L::lt(e, half_down + lo));
+  }
+
+  // ---- sin, cos and tan ----
+
+  // The scalar fast evaluation's bounds with their margins.
+  static constexpr double sin_cos_eps = 0x1p-80;
+  static constexpr double tan_eps = 0x1p-79;
+
+  // sin r and cos r for |r| <= pi/4 (1 + 2^-30) (fast_sin_cos).
+  static void sin_cos(Pair r, Pair* sin_r, Pair* cos_r) {
+    const V sign = L::sign(r.hi);
+    r = {L::flip(r.hi, sign), L::flip(r.lo, sign)};
+    const V i = L::floor(r.hi * c(128) + c(0.5));
+    V row[4];
+    L::rows(sin_cos_table, i, row);
+    const Pair t = two_sum(r.hi - i * c(0x1p-7), r.lo);
+    Pair z = two_product(t.hi, t.hi);
+    z = fast_two_sum(z.hi, z.lo + c(2) * t.hi * t.lo);
+    const V zh = z.hi;
+    const V qs = zh * (c(1.0 / 120) +
+                       zh * (c(-1.0 / 5040) + zh * (c(1.0 / 362880) + zh * c(-1.0 / 39916800))));
+    Pair s = two_sum(c(-one_sixth_pair[0]), qs);
+    s = fast_two_sum(s.hi, s.lo - c(one_sixth_pair[1]));
+    const Pair sin_t = add(t, multiply(t, multiply(z, s)));
+    const V qc =
+        zh * (c(1.0 / 24) + zh * (c(-1.0 / 720) + zh * (c(1.0 / 40320) + zh * c(-1.0 / 3628800))));
+    const Pair zc = multiply(z, two_sum(c(-0.5), qc));
+    const Pair sin_a{row[0], row[1]};
+    const Pair cos_a{row[2], row[3]};
+    const Pair sin_v = add(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
+    *cos_r = add(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
+    *sin_r = {L::flip(sin_v.hi, sign), L::flip(sin_v.lo, sign)};
+  }
+
+  // f of width arguments at x into y (y may be x); true lanes of *undecided are left to the
+  // scalar function.
+  template <Periodic f>
+  static void periodic(const double* x, double* y) {
+    double args[width];
+    const V xv = L::load(x);
+    L::store(args, xv);
+    const V ax = L::abs(xv);
+    const M tiny = L::lt(ax, c(f == Periodic::sin ? 0x1p-26 : 0x1p-27));
+    const M computed = L::but_not(L::lt(ax, c(0x1p20)), tiny);
+    const V a = L::select(computed, ax, c(1));
+    // Cody-Waite (reduce_fast).
+    const V k = L::floor(a * c(two_over_pi) + c(0.5));
+    const Pair pa = two_product(k, c(half_pi_parts[0]));
+    const Pair pb = two_product(k, c(half_pi_parts[1]));
+    const V pc = k * c(half_pi_parts[2]);
+    const Pair v = two_sum(a - pa.hi, -pa.lo);
+    const Pair w = two_sum(v.hi, -pb.hi);
+    const M reduced = L::ge(L::abs(w.hi), c(0x1p-30));
+    const V tail = ((v.lo + w.lo) - pb.lo) - pc;
+    const Pair r = fast_two_sum(w.hi, tail);
+    const V quadrant = k - c(4) * L::floor(k * c(0.25));
+    const M odd = L::either(L::eq(quadrant, c(1)), L::eq(quadrant, c(3)));
+    Pair sin_r;
+    Pair cos_r;
+    sin_cos(r, &sin_r, &cos_r);
+    Pair value;
+    M flip;
+    if constexpr (f == Periodic::sin) {
+      value = select(odd, cos_r, sin_r);
+      flip = L::ge(quadrant, c(2));
+    } else if constexpr (f == Periodic::cos) {
+      value = select(odd, sin_r, cos_r);
+      flip = L::either(L::eq(quadrant, c(1)), L::eq(quadrant, c(2)));
+    } else {
+      value = quotient(select(odd, cos_r, sin_r), select(odd, sin_r, cos_r));
+      flip = odd;
+    }
+    value = select(flip, negate(value), value);
+    const M decided = L::both(L::both(computed, reduced),
+                              certain(value, f == Periodic::tan ? tan_eps : sin_cos_eps));
+    V result = value.hi;
+    if constexpr (f == Periodic::cos) {
+      result = L::select(tiny, c(1), result);
+    } else {
+      result = L::select(tiny, xv, L::flip(result, L::sign(xv)));
+    }
+    L::store(y, result);
+    for (unsigned rest = L::bits(L::but_not(L::all(), L::either(decided, tiny))); rest != 0;
+         rest &= rest - 1) {
+      const int lane = __builtin_ctz(rest);
+      y[lane] = f == Periodic::sin   ? math::sin(args[lane])
+                : f == Periodic::cos ? math::cos(args[lane])
+                                     : math::tan(args[lane]);
+    }
+  }
+
+  // ---- acos ----
+
+  static constexpr double acos_eps = 0x1p-80;
+
+  // asin u for |u| <= 2^-7.7 (asin_series).
+  static Pair asin_series(Pair u) {
+    const Pair z = multiply(u, u);
+    const V zh = z.hi;
+    const V q = zh * (c(3.0 / 40) +
+                      zh * (c(5.0 / 112) +
+                            zh * (c(35.0 / 1152) + zh * (c(63.0 / 2816) + zh * c(231.0 / 13312)))));
+    Pair a = two_sum(c(one_sixth_pair[0]), q);
+    a = fast_two_sum(a.hi, a.lo + c(one_sixth_pair[1]));
+    return add(u, multiply(u, multiply(z, a)));
+  }
+
+  // asin s for 0 <= s <= 1/2 (asin_half).
+  static Pair asin_half(Pair s) {
+    const V i = L::floor(s.hi * c(128) + c(0.5));
+    V row[4];
+    L::rows(asin_table, i, row);
+    const Pair cos_s = square_root(subtract({c(1), c(0)}, multiply(s, s)));
+    const Pair u = subtract(multiply(s, Pair{row[2], row[3]}), multiply(cos_s, i * c(0x1p-7)));
+    return add({row[0], row[1]}, asin_series(u));
+  }
+
+  static void acos(const double* x, double* y) {
+    double args[width];
+    const V xv = L::load(x);
+    L::store(args, xv);
+    const M computed = L::lt(L::abs(xv), c(1));
+    const V xs = L::select(computed, xv, c(0.5));
+    const V ax = L::abs(xs);
+    const M negative = L::lt(xs, c(0));
+    const M small = L::le(ax, c(0.5));
+    const Pair s = select(small, Pair{ax, c(0)}, square_root({(c(1) - ax) / c(2), c(0)}));
+    const Pair a = asin_half(s);
+    const Pair near_zero = add(constant(half_pi_parts), select(negative, a, negate(a)));
+    const Pair twice{c(2) * a.hi, c(2) * a.lo};
+    const Pair near_one = select(negative, add(constant(pi_pair), negate(twice)), twice);
+    const Pair value = select(small, near_zero, near_one);
+    const M decided = L::both(computed, certain(value, acos_eps));
+    L::store(y, value.hi);
+    for (unsigned rest = L::bits(L::but_not(L::all(), decided)); rest != 0; rest &= rest - 1) {
+      const int lane = __builtin_ctz(rest);
+      y[lane] = math::acos(args[lane]);
+    }
+  }
+
+  // Each block of width arguments, and the last few padded with harmless ones.
+  template <void (*block)(const double*, double*)>
+  static void over(const double* x, double* y, std::size_t n, double harmless) {
+    std::size_t i = 0;
+    for (; i + width <= n; i += width) block(x + i, y + i);
+    if (i == n) return;
+    double in[width];
+    double out[width];
+    for (int j = 0; j < width; ++j) in[j] = i + j < n ? x[i + j] : harmless;
+    block(in, out);
+    for (std::size_t j = 0; i + j < n; ++j) y[i + j] = out[j];
+  }
+};
+
+}  // namespace
+}  // namespace hydrokit::math::detail
