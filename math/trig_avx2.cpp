@@ -67,7 +67,7 @@ struct Avx2 {
   }
 };
 
-using Lanes = TrigLanes<Avx2>;
+using Lanes = TrigLanes<Twice<Avx2>>;
 
 }  // namespace
 

@@ -42,58 +42,60 @@ struct TrigLanes {
     V lo;
   };
 
-  static V c(double v) { return L::set(v); }
+  [[gnu::always_inline]] static V c(double v) { return L::set(v); }
 
   // ---- Double-double arithmetic, as in double_double.h and trig.cpp ----
 
-  static Pair two_sum(V a, V b) {
+  [[gnu::always_inline]] static Pair two_sum(V a, V b) {
     const V s = a + b;
     const V bb = s - a;
     return {s, (a - (s - bb)) + (b - bb)};
   }
-  static Pair fast_two_sum(V a, V b) {
+  [[gnu::always_inline]] static Pair fast_two_sum(V a, V b) {
     const V s = a + b;
     return {s, b - (s - a)};
   }
-  static Pair two_product(V a, V b) {
+  [[gnu::always_inline]] static Pair two_product(V a, V b) {
     const V p = a * b;
     return {p, L::fma(a, b, -p)};
   }
-  static Pair add(Pair a, Pair b) {
+  [[gnu::always_inline]] static Pair add(Pair a, Pair b) {
     const Pair s = two_sum(a.hi, b.hi);
     const Pair t = two_sum(a.lo, b.lo);
     const Pair r = fast_two_sum(s.hi, s.lo + t.hi);
     return fast_two_sum(r.hi, r.lo + t.lo);
   }
-  static Pair multiply(Pair a, Pair b) {
+  [[gnu::always_inline]] static Pair multiply(Pair a, Pair b) {
     const Pair p = two_product(a.hi, b.hi);
     return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
   }
-  static Pair multiply(Pair a, V b) {
+  [[gnu::always_inline]] static Pair multiply(Pair a, V b) {
     const Pair p = two_product(a.hi, b);
     return fast_two_sum(p.hi, p.lo + a.lo * b);
   }
-  static Pair negate(Pair a) { return {-a.hi, -a.lo}; }
-  static Pair subtract(Pair a, Pair b) { return add(a, negate(b)); }
-  static Pair quotient(Pair a, Pair b) {
+  [[gnu::always_inline]] static Pair negate(Pair a) { return {-a.hi, -a.lo}; }
+  [[gnu::always_inline]] static Pair subtract(Pair a, Pair b) { return add(a, negate(b)); }
+  [[gnu::always_inline]] static Pair quotient(Pair a, Pair b) {
     const V q1 = a.hi / b.hi;
     const Pair rest = subtract(a, multiply(b, q1));
     return fast_two_sum(q1, rest.hi / b.hi);
   }
-  static Pair square_root(Pair a) {
+  [[gnu::always_inline]] static Pair square_root(Pair a) {
     const V s = L::sqrt(a.hi);
     const Pair square = two_product(s, s);
     const V rest = ((a.hi - square.hi) - square.lo) + a.lo;
     return fast_two_sum(s, rest / (s + s));
   }
-  static Pair select(M m, Pair a, Pair b) {
+  [[gnu::always_inline]] static Pair select(M m, Pair a, Pair b) {
     return {L::select(m, a.hi, b.hi), L::select(m, a.lo, b.lo)};
   }
-  static Pair constant(const double* pair) { return {c(pair[0]), c(pair[1])}; }
+  [[gnu::always_inline]] static Pair constant(const double* pair) {
+    return {c(pair[0]), c(pair[1])};
+  }
 
   // Lanes where every value within relative distance eps of y rounds to y.hi (round_if_certain
   // in trig.cpp).
-  static M certain(Pair y, double eps) {
+  [[gnu::always_inline]] static M certain(Pair y, double eps) {
     const V sign = L::sign(y.hi);
     const V hi = L::flip(y.hi, sign);
     const V lo = L::flip(y.lo, sign);
@@ -110,8 +112,23 @@ struct TrigLanes {
   static constexpr double sin_cos_eps = 0x1p-80;
   static constexpr double tan_eps = 0x1p-79;
 
-  // sin r and cos r for |r| <= pi/4 (1 + 2^-30) (fast_sin_cos).
-  static void sin_cos(Pair r, Pair* sin_r, Pair* cos_r) {
+  // sin r (cos r in the lanes of cosine) from the table's sin a and cos a, zc = cos t - 1, sin t
+  // and the sign of r.
+  [[gnu::always_inline]] static Pair combine(Pair sin_a, Pair cos_a, Pair zc, Pair sin_t, V sign,
+                                             M cosine) {
+    const Pair a = select(cosine, cos_a, sin_a);
+    const Pair b = select(cosine, negate(sin_a), cos_a);
+    const Pair v = add(a, add(multiply(a, zc), multiply(b, sin_t)));
+    const V v_sign = L::select(cosine, c(0), sign);  // sin(-r) = -sin r
+    return {L::flip(v.hi, v_sign), L::flip(v.lo, v_sign)};
+  }
+
+  // sin r and cos r for |r| <= pi/4 (1 + 2^-30) (fast_sin_cos): cos r in the lanes of cosine and
+  // sin r in the others into *first, and the other one into *second where asked. Each is
+  // a + a zc + b sin t, with a the table's sine and b its cosine for sin r, a its cosine and b
+  // minus its sine for cos r, so a lane computes only what it needs; a product by -b is the
+  // negated product by b.
+  [[gnu::always_inline]] static void sin_cos(Pair r, M cosine, Pair* first, Pair* second) {
     const V sign = L::sign(r.hi);
     r = {L::flip(r.hi, sign), L::flip(r.lo, sign)};
     const V i = L::floor(r.hi * c(128) + c(0.5));
@@ -131,9 +148,10 @@ struct TrigLanes {
     const Pair zc = multiply(z, two_sum(c(-0.5), qc));
     const Pair sin_a{row[0], row[1]};
     const Pair cos_a{row[2], row[3]};
-    const Pair sin_v = add(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
-    *cos_r = add(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
-    *sin_r = {L::flip(sin_v.hi, sign), L::flip(sin_v.lo, sign)};
+    *first = combine(sin_a, cos_a, zc, sin_t, sign, cosine);
+    if (second != nullptr) {
+      *second = combine(sin_a, cos_a, zc, sin_t, sign, L::but_not(L::all(), cosine));
+    }
   }
 
   // f of width arguments at x into y (y may be x); true lanes of *undecided are left to the
@@ -159,19 +177,19 @@ struct TrigLanes {
     const Pair r = fast_two_sum(w.hi, tail);
     const V quadrant = k - c(4) * L::floor(k * c(0.25));
     const M odd = L::either(L::eq(quadrant, c(1)), L::eq(quadrant, c(3)));
-    Pair sin_r;
-    Pair cos_r;
-    sin_cos(r, &sin_r, &cos_r);
     Pair value;
     M flip;
     if constexpr (f == Periodic::sin) {
-      value = select(odd, cos_r, sin_r);
+      sin_cos(r, odd, &value, nullptr);
       flip = L::ge(quadrant, c(2));
     } else if constexpr (f == Periodic::cos) {
-      value = select(odd, sin_r, cos_r);
+      sin_cos(r, L::but_not(L::all(), odd), &value, nullptr);
       flip = L::either(L::eq(quadrant, c(1)), L::eq(quadrant, c(2)));
     } else {
-      value = quotient(select(odd, cos_r, sin_r), select(odd, sin_r, cos_r));
+      Pair numerator;
+      Pair denominator;
+      sin_cos(r, odd, &numerator, &denominator);
+      value = quotient(numerator, denominator);
       flip = odd;
     }
     value = select(flip, negate(value), value);
@@ -198,7 +216,7 @@ struct TrigLanes {
   static constexpr double acos_eps = 0x1p-80;
 
   // asin u for |u| <= 2^-7.7 (asin_series).
-  static Pair asin_series(Pair u) {
+  [[gnu::always_inline]] static Pair asin_series(Pair u) {
     const Pair z = multiply(u, u);
     const V zh = z.hi;
     const V q = zh * (c(3.0 / 40) +
@@ -210,7 +228,7 @@ struct TrigLanes {
   }
 
   // asin s for 0 <= s <= 1/2 (asin_half).
-  static Pair asin_half(Pair s) {
+  [[gnu::always_inline]] static Pair asin_half(Pair s) {
     const V i = L::floor(s.hi * c(128) + c(0.5));
     V row[4];
     L::rows(asin_table, i, row);
@@ -253,6 +271,58 @@ struct TrigLanes {
     for (int j = 0; j < width; ++j) in[j] = i + j < n ? x[i + j] : harmless;
     block(in, out);
     for (std::size_t j = 0; i + j < n; ++j) y[i + j] = out[j];
+  }
+};
+
+// Two vectors of L side by side as one of twice the width: the evaluation is a long chain of
+// dependent operations, and two independent chains keep the CPU's units busy.
+template <class L>
+struct Twice {
+  struct V {
+    typename L::V a;
+    typename L::V b;
+    friend V operator+(V x, V y) { return {x.a + y.a, x.b + y.b}; }
+    friend V operator-(V x, V y) { return {x.a - y.a, x.b - y.b}; }
+    friend V operator*(V x, V y) { return {x.a * y.a, x.b * y.b}; }
+    friend V operator/(V x, V y) { return {x.a / y.a, x.b / y.b}; }
+    friend V operator-(V x) { return {-x.a, -x.b}; }
+  };
+  struct M {
+    typename L::M a;
+    typename L::M b;
+  };
+  static constexpr int width = 2 * L::width;
+
+  static V set(double v) { return {L::set(v), L::set(v)}; }
+  static V load(const double* p) { return {L::load(p), L::load(p + L::width)}; }
+  static void store(double* p, V v) {
+    L::store(p, v.a);
+    L::store(p + L::width, v.b);
+  }
+  static V fma(V x, V y, V z) { return {L::fma(x.a, y.a, z.a), L::fma(x.b, y.b, z.b)}; }
+  static V floor(V x) { return {L::floor(x.a), L::floor(x.b)}; }
+  static V sqrt(V x) { return {L::sqrt(x.a), L::sqrt(x.b)}; }
+  static V abs(V x) { return {L::abs(x.a), L::abs(x.b)}; }
+  static V sign(V x) { return {L::sign(x.a), L::sign(x.b)}; }
+  static V flip(V x, V s) { return {L::flip(x.a, s.a), L::flip(x.b, s.b)}; }
+  static M lt(V x, V y) { return {L::lt(x.a, y.a), L::lt(x.b, y.b)}; }
+  static M le(V x, V y) { return {L::le(x.a, y.a), L::le(x.b, y.b)}; }
+  static M ge(V x, V y) { return {L::ge(x.a, y.a), L::ge(x.b, y.b)}; }
+  static M eq(V x, V y) { return {L::eq(x.a, y.a), L::eq(x.b, y.b)}; }
+  static M both(M x, M y) { return {L::both(x.a, y.a), L::both(x.b, y.b)}; }
+  static M either(M x, M y) { return {L::either(x.a, y.a), L::either(x.b, y.b)}; }
+  static M but_not(M x, M y) { return {L::but_not(x.a, y.a), L::but_not(x.b, y.b)}; }
+  static M all() { return {L::all(), L::all()}; }
+  static V select(M m, V x, V y) { return {L::select(m.a, x.a, y.a), L::select(m.b, x.b, y.b)}; }
+  static unsigned bits(M m) { return L::bits(m.a) | L::bits(m.b) << L::width; }
+  static V ulp(V x) { return {L::ulp(x.a), L::ulp(x.b)}; }
+  static M mantissa_zero(V x) { return {L::mantissa_zero(x.a), L::mantissa_zero(x.b)}; }
+  static void rows(const double (*table)[4], V index, V* out) {
+    typename L::V a[4];
+    typename L::V b[4];
+    L::rows(table, index.a, a);
+    L::rows(table, index.b, b);
+    for (int i = 0; i < 4; ++i) out[i] = {a[i], b[i]};
   }
 };
 
