@@ -241,7 +241,10 @@ struct TrigLanes {
     double args[width];
     const V xv = L::load(x);
     L::store(args, xv);
-    const M computed = L::lt(L::abs(xv), c(1));
+    // Below 2^-200 the scalar evaluation's products may leave the range of normal doubles,
+    // where splitting and fused multiply-adds raise different flags: the scalar function takes
+    // those arguments (and gives pi/2 rounded).
+    const M computed = L::both(L::lt(L::abs(xv), c(1)), L::ge(L::abs(xv), c(0x1p-200)));
     const V xs = L::select(computed, xv, c(0.5));
     const V ax = L::abs(xs);
     const M negative = L::lt(xs, c(0));
