@@ -4,16 +4,19 @@
 // sin, cos, tan and acos of many arguments at once, one vector of lanes at a time. Internal to
 // hydrokit::math.
 //
-// Each lane runs the scalar fast evaluation of trig.cpp with the same operations in the same
-// order (both sine and cosine are computed, and the table's row 0, {0, 0, 1, 0}, stands in for
-// the branch that skips it, which leaves every value as it was), so a lane's double-double
-// approximation has the scalar one's error bound and the same rounding test decides it: the
-// result is the correctly rounded value, the scalar function's bits. The products are exact by
-// fused multiply-adds, which give the pairs that Dekker's splitting gives. Lanes that the test
-// leaves undecided, and those outside the fast evaluation's range (|x| >= 2^20, infinities,
-// NaN, |x| = 1 for acos), are finished by the scalar function; before the lanes are computed
-// their arguments are replaced by harmless ones, so that the vector raises no floating-point
-// flag the scalar function would not.
+// Each lane computes the same double-double values as the scalar fast evaluation of trig.cpp,
+// by its operations in its order, with three differences that change no value: the table's
+// row 0, {0, 0, 1, 0}, stands in for the branch that skips it; a lane's sine or cosine is a +
+// a zc + b sin t with a and b chosen from the row (cos r takes b = -sin a, and the product by
+// -b is the negated product by b); and where a sum's larger term is known to come first, its
+// exact two-term sum takes the fast form, which gives the same pair. The products are exact by
+// fused multiply-adds, which give the pairs that Dekker's splitting gives. So a lane's
+// approximation has the scalar one's error bound, the same rounding test decides it, and the
+// result is the correctly rounded value: the scalar function's bits. Lanes that the test leaves
+// undecided, and those outside the fast evaluation's range (|x| >= 2^20, infinities, NaN,
+// |x| = 1 or below 2^-200 for acos), are finished by the scalar function; their arguments are
+// replaced by harmless ones in the vector, so that it raises no floating-point flag the scalar
+// function would not.
 //
 // Included only by the kernels' translation units, each built for its instruction set with a
 // Lanes type of its own that gives the vector operations (see trig_avx2.cpp). Everything here
@@ -61,6 +64,14 @@ struct TrigLanes {
   }
   [[gnu::always_inline]] static Pair add(Pair a, Pair b) {
     const Pair s = two_sum(a.hi, b.hi);
+    const Pair t = two_sum(a.lo, b.lo);
+    const Pair r = fast_two_sum(s.hi, s.lo + t.hi);
+    return fast_two_sum(r.hi, r.lo + t.lo);
+  }
+  // The same when |a.hi| >= |b.hi| or a.hi = 0: its first sum is then exact by the fast form,
+  // which gives the pair that two_sum gives, so the result is add's, bit for bit.
+  [[gnu::always_inline]] static Pair add_larger(Pair a, Pair b) {
+    const Pair s = fast_two_sum(a.hi, b.hi);
     const Pair t = two_sum(a.lo, b.lo);
     const Pair r = fast_two_sum(s.hi, s.lo + t.hi);
     return fast_two_sum(r.hi, r.lo + t.lo);
@@ -118,7 +129,8 @@ struct TrigLanes {
                                              M cosine) {
     const Pair a = select(cosine, cos_a, sin_a);
     const Pair b = select(cosine, negate(sin_a), cos_a);
-    const Pair v = add(a, add(multiply(a, zc), multiply(b, sin_t)));
+    // |sin t| <= 2^-8 (1 + 2^-50) and |zc| <= 2^-17 against |a| >= sin(1/128) > 2^-7.01, or a = 0.
+    const Pair v = add_larger(a, add(multiply(a, zc), multiply(b, sin_t)));
     const V v_sign = L::select(cosine, c(0), sign);  // sin(-r) = -sin r
     return {L::flip(v.hi, v_sign), L::flip(v.lo, v_sign)};
   }
@@ -134,18 +146,20 @@ struct TrigLanes {
     const V i = L::floor(r.hi * c(128) + c(0.5));
     V row[4];
     L::rows(sin_cos_table, i, row);
-    const Pair t = two_sum(r.hi - i * c(0x1p-7), r.lo);
+    // The difference is exact, and zero or at least ulp(r.hi) >= 2 |r.lo| (i/128 is a multiple of
+    // that ulp), so the fast sum is exact.
+    const Pair t = fast_two_sum(r.hi - i * c(0x1p-7), r.lo);
     Pair z = two_product(t.hi, t.hi);
     z = fast_two_sum(z.hi, z.lo + c(2) * t.hi * t.lo);
     const V zh = z.hi;
     const V qs = zh * (c(1.0 / 120) +
                        zh * (c(-1.0 / 5040) + zh * (c(1.0 / 362880) + zh * c(-1.0 / 39916800))));
-    Pair s = two_sum(c(-one_sixth_pair[0]), qs);
+    Pair s = fast_two_sum(c(-one_sixth_pair[0]), qs);
     s = fast_two_sum(s.hi, s.lo - c(one_sixth_pair[1]));
-    const Pair sin_t = add(t, multiply(t, multiply(z, s)));
+    const Pair sin_t = add_larger(t, multiply(t, multiply(z, s)));
     const V qc =
         zh * (c(1.0 / 24) + zh * (c(-1.0 / 720) + zh * (c(1.0 / 40320) + zh * c(-1.0 / 3628800))));
-    const Pair zc = multiply(z, two_sum(c(-0.5), qc));
+    const Pair zc = multiply(z, fast_two_sum(c(-0.5), qc));
     const Pair sin_a{row[0], row[1]};
     const Pair cos_a{row[2], row[3]};
     *first = combine(sin_a, cos_a, zc, sin_t, sign, cosine);
@@ -222,9 +236,9 @@ struct TrigLanes {
     const V q = zh * (c(3.0 / 40) +
                       zh * (c(5.0 / 112) +
                             zh * (c(35.0 / 1152) + zh * (c(63.0 / 2816) + zh * c(231.0 / 13312)))));
-    Pair a = two_sum(c(one_sixth_pair[0]), q);
+    Pair a = fast_two_sum(c(one_sixth_pair[0]), q);
     a = fast_two_sum(a.hi, a.lo + c(one_sixth_pair[1]));
-    return add(u, multiply(u, multiply(z, a)));
+    return add_larger(u, multiply(u, multiply(z, a)));
   }
 
   // asin s for 0 <= s <= 1/2 (asin_half).
@@ -232,9 +246,10 @@ struct TrigLanes {
     const V i = L::floor(s.hi * c(128) + c(0.5));
     V row[4];
     L::rows(asin_table, i, row);
-    const Pair cos_s = square_root(subtract({c(1), c(0)}, multiply(s, s)));
+    const Pair cos_s = square_root(add_larger({c(1), c(0)}, negate(multiply(s, s))));  // s^2 <= 1/4
     const Pair u = subtract(multiply(s, Pair{row[2], row[3]}), multiply(cos_s, i * c(0x1p-7)));
-    return add({row[0], row[1]}, asin_series(u));
+    // asin(i/128) >= 2^-7 > 1.01 |u| >= |asin u|, or 0.
+    return add_larger({row[0], row[1]}, asin_series(u));
   }
 
   static void acos(const double* x, double* y) {
@@ -251,9 +266,10 @@ struct TrigLanes {
     const M small = L::le(ax, c(0.5));
     const Pair s = select(small, Pair{ax, c(0)}, square_root({(c(1) - ax) / c(2), c(0)}));
     const Pair a = asin_half(s);
-    const Pair near_zero = add(constant(half_pi_parts), select(negative, a, negate(a)));
+    // |a| <= asin(1/2) < pi/6 < pi/2, |twice| <= pi/3 < pi.
+    const Pair near_zero = add_larger(constant(half_pi_parts), select(negative, a, negate(a)));
     const Pair twice{c(2) * a.hi, c(2) * a.lo};
-    const Pair near_one = select(negative, add(constant(pi_pair), negate(twice)), twice);
+    const Pair near_one = select(negative, add_larger(constant(pi_pair), negate(twice)), twice);
     const Pair value = select(small, near_zero, near_one);
     const M decided = L::both(computed, certain(value, acos_eps));
     L::store(y, value.hi);
