@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "io/shell.h"
 #include "linfit/linfit_program.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ void LinfitReport(benchmark::State& state) {
   for (auto _ : state) {
     hydrokit::io::RecordReader in("standard input", input);
     hydrokit::io::RecordWriter out("standard output", null);
-    hydrokit::io::Session session{in, out, "parameter.txt", "0\n"};
-    const auto outcome = hydrokit::io::run("linfit", session, hydrokit::linfit::program);
-    if (outcome.status != hydrokit::io::ExitSuccess)
+    hydrokit::shell::Session session{in, out, "parameter.txt", "0\n"};
+    const auto outcome = hydrokit::shell::run("linfit", session, hydrokit::linfit::program);
+    if (outcome.status != hydrokit::shell::ExitSuccess)
       state.SkipWithError(outcome.diagnostics.c_str());
   }
   ::close(null);

@@ -12,8 +12,8 @@
 
 #include <hydrokit/penman/formulas.h>
 
-#include "io/shell.h"
 #include "penman/penman_program.h"
+#include "shell/shell.h"
 
 namespace hydrokit::penman {
 namespace {
@@ -91,7 +91,7 @@ void BM_PenmanLoop(benchmark::State& state) {
     report.clear();
     io::RecordReader reader("standard input", input);
     io::RecordWriter writer(report);
-    io::Session session{reader, writer};
+    shell::Session session{reader, writer};
     program(session);
     writer.flush();
     benchmark::DoNotOptimize(report.data());

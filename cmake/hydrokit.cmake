@@ -49,7 +49,7 @@ endfunction()
 
 # hydrokit_internal_library(name sources... LIBS libraries...): the static library
 # hydrokit_<name> that the programs or the tests share, neither installed nor exported. Its
-# headers stay beside its sources and are included from the top of the tree ("io/shell.h").
+# headers stay beside its sources and are included from the top of the tree ("shell/shell.h").
 function(hydrokit_internal_library name)
   cmake_parse_arguments(arg "" "" "LIBS" ${ARGN})
   add_library(hydrokit_${name} STATIC ${arg_UNPARSED_ARGUMENTS})

@@ -14,7 +14,7 @@
 
 namespace hydrokit::covstat {
 
-const io::Usage usage{
+const shell::Usage usage{
     "covstat", "Weighted statistics of data whose values carry uncertainties.",
     "Reads the number of data n and of parameters m (at most 10), then for each\n"
     "datum its m values and their m uncertainties. Writes on standard output the\n"
@@ -75,7 +75,7 @@ constexpr io::Layout correlation_heading{io::TextField{"--- Correlation ---"}};
 
 }  // namespace
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   std::int32_t n = 0, m = 0;
   session.input.read(n, m);
   if (m > kParameters) {

@@ -2,7 +2,7 @@
 // The covstat program: measurements with uncertainties in, their weighted statistics out.
 #pragma once
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::covstat {
 
@@ -14,9 +14,9 @@ namespace hydrokit::covstat {
 /// a count beyond what the input holds fails where the input ends. More than ten parameters, which
 /// a report row cannot hold, is rejected as an input error naming the line, before anything is
 /// written. Storage that cannot be had ends the run as out of memory.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 }  // namespace hydrokit::covstat

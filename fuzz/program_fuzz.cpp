@@ -14,12 +14,12 @@
 
 #include "fuzz/fuzz_support.h"
 #include HYDROKIT_FUZZ_HEADER
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace {
 
 struct Run {
-  hydrokit::io::Outcome outcome;
+  hydrokit::shell::Outcome outcome;
   std::string output;
 };
 
@@ -27,9 +27,9 @@ Run run_once(std::string_view input, std::string_view parameters) {
   Run run;
   hydrokit::io::RecordWriter output(run.output);
   hydrokit::io::RecordReader reader("standard input", input);
-  hydrokit::io::Session session{reader, output};
+  hydrokit::shell::Session session{reader, output};
   session.parameter_text = parameters;
-  run.outcome = hydrokit::io::run(HYDROKIT_FUZZ_NAME, session, HYDROKIT_FUZZ_BODY);
+  run.outcome = hydrokit::shell::run(HYDROKIT_FUZZ_NAME, session, HYDROKIT_FUZZ_BODY);
   return run;
 }
 
@@ -38,8 +38,8 @@ void check(const Run& run, std::string_view input) {
   const std::string prefix = std::string(HYDROKIT_FUZZ_NAME) + ": ";
   const std::string& said = run.outcome.diagnostics;
   const auto context = [&] { return "\non input \"" + std::string(input.substr(0, 200)) + "\""; };
-  if (run.outcome.status != hydrokit::io::ExitSuccess &&
-      run.outcome.status != hydrokit::io::ExitFailure) {
+  if (run.outcome.status != hydrokit::shell::ExitSuccess &&
+      run.outcome.status != hydrokit::shell::ExitFailure) {
     mismatch("status " + std::to_string(run.outcome.status) + context());
   }
   for (std::size_t at = 0; at < said.size();) {
@@ -50,7 +50,7 @@ void check(const Run& run, std::string_view input) {
     }
     at = end + 1;
   }
-  if (run.outcome.status == hydrokit::io::ExitSuccess) {
+  if (run.outcome.status == hydrokit::shell::ExitSuccess) {
     // Notes only: of input readable but not as the layout has it, of an input that ends inside
     // a value, of the raised flags; each names the input or what it is about.
     for (std::size_t at = 0; at < said.size(); at = said.find('\n', at) + 1) {

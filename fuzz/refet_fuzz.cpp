@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "io/shell.h"
 #include "refet/refet_program.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -33,22 +33,24 @@ const std::vector<std::vector<const char*>> command_lines = {
 };
 
 struct Run {
-  hydrokit::io::Outcome outcome;
+  hydrokit::shell::Outcome outcome;
   std::string output;
 };
 
 Run run_once(std::string_view input, const std::vector<const char*>& arguments) {
   namespace io = hydrokit::io;
+  namespace shell = hydrokit::shell;
   Run run;
   io::RecordWriter output(run.output);
   io::RecordReader reader("standard input", input);
-  io::Session session{reader, output};
-  const io::CommandLine line = io::parse_command_line(arguments, hydrokit::refet::usage.options);
-  if (line.action != io::CommandLine::Action::run) {
+  shell::Session session{reader, output};
+  const shell::CommandLine line =
+      shell::parse_command_line(arguments, hydrokit::refet::usage.options);
+  if (line.action != shell::CommandLine::Action::run) {
     hydrokit::fuzz::mismatch("a command line of the fuzzer is refused: " + line.problem);
   }
   session.options = line.options;
-  run.outcome = io::run("refet", session, hydrokit::refet::program);
+  run.outcome = shell::run("refet", session, hydrokit::refet::program);
   return run;
 }
 
@@ -56,8 +58,8 @@ void check(const Run& run, std::string_view input) {
   using hydrokit::fuzz::mismatch;
   const std::string& said = run.outcome.diagnostics;
   const auto context = [&] { return "\non input \"" + std::string(input.substr(0, 200)) + "\""; };
-  if (run.outcome.status != hydrokit::io::ExitSuccess &&
-      run.outcome.status != hydrokit::io::ExitFailure) {
+  if (run.outcome.status != hydrokit::shell::ExitSuccess &&
+      run.outcome.status != hydrokit::shell::ExitFailure) {
     mismatch("status " + std::to_string(run.outcome.status) + ": " + said + context());
   }
   std::size_t lines = 0;
@@ -66,12 +68,12 @@ void check(const Run& run, std::string_view input) {
     if (end == std::string::npos) mismatch("a message without its newline: " + said + context());
     const std::string_view line(said.data() + at, end - at);
     if (!line.starts_with("refet: ")) mismatch("a message not naming the program" + context());
-    if (run.outcome.status == hydrokit::io::ExitSuccess && !line.starts_with("refet: note: ")) {
+    if (run.outcome.status == hydrokit::shell::ExitSuccess && !line.starts_with("refet: note: ")) {
       mismatch("a normal stop that says more than notes: " + said + context());
     }
     at = end + 1;
   }
-  if (run.outcome.status != hydrokit::io::ExitSuccess && lines != 1) {
+  if (run.outcome.status != hydrokit::shell::ExitSuccess && lines != 1) {
     mismatch("a failure without a one-line message: \"" + said + "\"" + context());
   }
   if (!run.output.empty() && run.output.back() != '\n') {

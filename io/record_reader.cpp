@@ -15,7 +15,7 @@
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_reader.h>
 
-#include "descriptor.h"
+#include "descriptor/descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -146,7 +146,7 @@ bool RecordReader::fill(bool keep) {
   begin_ = storage_.get();
   end_ = begin_ + kept;
   if (before_wait_) before_wait_();
-  const ssize_t got = read_some(fd_, storage_.get() + kept, capacity_ - kept);
+  const ssize_t got = descriptor::read_some(fd_, storage_.get() + kept, capacity_ - kept);
   if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
   if (got > 0) {
     end_ += got;

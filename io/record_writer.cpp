@@ -6,7 +6,7 @@
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
 
-#include "descriptor.h"
+#include "descriptor/descriptor.h"
 
 namespace hydrokit::io {
 namespace {
@@ -117,7 +117,7 @@ void RecordWriter::flush() {
   std::size_t left = used_;
   used_ = 0;
   while (left > 0) {
-    const ssize_t written = write_some(fd_, p, left);
+    const ssize_t written = descriptor::write_some(fd_, p, left);
     if (written < 0) {
       broken_pipe_ = errno == EPIPE;
       failure_ = name_ + ": cannot write: " + std::strerror(errno);

@@ -15,11 +15,11 @@ namespace hydrokit::linfit {
 
 namespace {
 
-const io::Option options[] = {
+const shell::Option options[] = {
     {"--range", "N1 N2", "fit data records N1 to N2 (the first is 1)"},
     {"--all", "", "fit every data record"},
     {"--parameters", "FILE", "read FILE in place of parameter.txt"},
-    io::strict_option,
+    shell::strict_option,
 };
 
 constexpr std::string_view selects_none = "every result is NaN and no record is listed";
@@ -32,7 +32,7 @@ constexpr std::string_view must_hold =
 
 }  // namespace
 
-const io::Usage usage{
+const shell::Usage usage{
     "linfit", "Straight line Y = a + b * X fitted by least squares.",
     "Reads from the input a count n, then one record X Y each, and fits the data\n"
     "records that --range or --all select; with neither, parameter.txt in the\n"
@@ -53,22 +53,22 @@ std::int32_t listed_abscissa(double x) {
   return std::numeric_limits<std::int32_t>::min();
 }
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   const auto* range = session.option("--range");
   const bool all = session.option("--all") != nullptr;
-  if (range && all) throw io::UsageError("--range and --all select in two ways; give one");
+  if (range && all) throw shell::UsageError("--range and --all select in two ways; give one");
   if ((range || all) && session.option("--parameters")) {
-    throw io::UsageError(std::string("--parameters names a file that ") +
-                         (range ? "--range" : "--all") + " leaves unread; give one");
+    throw shell::UsageError(std::string("--parameters names a file that ") +
+                            (range ? "--range" : "--all") + " leaves unread; give one");
   }
   std::int32_t mode = 0, n1 = 1, n2 = 0;
   if (range) {
     mode = 1;
-    n1 = io::integer_value("--range", range->value);
-    n2 = io::integer_value("--range", range->further_values.at(0));
+    n1 = shell::integer_value("--range", range->value);
+    n2 = shell::integer_value("--range", range->further_values.at(0));
     if (std::int64_t{n2} - n1 + 1 > most_points) {
-      throw io::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
-                           " holds more than 2147483647 records");
+      throw shell::UsageError("--range " + std::to_string(n1) + " " + std::to_string(n2) +
+                              " holds more than 2147483647 records");
     }
     if (n2 < n1) {
       session.irregular(
@@ -77,7 +77,7 @@ void program(io::Session& session) {
     }
   } else if (!all) {
     io::RecordReader parameters = session.open_parameters();
-    io::read_parameters(parameters, must_hold, [&] {
+    shell::read_parameters(parameters, must_hold, [&] {
       parameters.read(mode);
       if (mode == 1) parameters.read(n1, n2);
     });

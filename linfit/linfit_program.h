@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::linfit {
 
@@ -17,10 +17,10 @@ namespace hydrokit::linfit {
 /// value, residual.
 /// The range is held whole in memory, as long as it may be; one of more than 2147483647 records
 /// is rejected as an input error of parameter.txt.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 /// The abscissa as the first field of a listing line shows it: truncated toward zero when the
 /// result fits the six columns of that field, otherwise (NaN, infinities, integer parts beyond

@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 
+#include "test_draws.h"
+
 namespace hydrokit::math::testing {
 
 using MpfrUnary = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
@@ -91,20 +93,6 @@ inline double mpfr_reference(MpfrBinary f, double x, double y) {
   return v;
 }
 
-/// The number of random arguments a test draws: `full` normally, a hundredth of it under the
-/// sanitizers (which make each evaluation some twenty times slower); HYDROKIT_MATH_SAMPLES in the
-/// environment overrides both (a longer run by hand).
-inline std::uint64_t sample_count(std::uint64_t full) {
-  if (const char* text = std::getenv("HYDROKIT_MATH_SAMPLES")) {
-    return std::strtoull(text, nullptr, 10);
-  }
-#if defined(__SANITIZE_ADDRESS__)
-  return full / 100;
-#else
-  return full;
-#endif
-}
-
 /// Where f and MPFR's correctly rounded function differ first on the table, described; nothing
 /// when they agree everywhere.
 inline std::optional<std::string> first_mismatch(double (*f)(double), MpfrUnary reference,
@@ -161,18 +149,6 @@ inline std::optional<std::string> first_mismatch(
     }
   }
   return std::nullopt;
-}
-
-/// Distributions for the draws. any_double: every bit pattern equally likely, so every binade
-/// of both signs (and the NaNs and infinities) appears; uniform(lo, hi): the routines' ranges.
-inline double any_double(std::mt19937_64& random) {
-  return std::bit_cast<double>(random());
-}
-
-inline std::function<double(std::mt19937_64&)> uniform(double lo, double hi) {
-  return [lo, hi](std::mt19937_64& random) {
-    return std::uniform_real_distribution<double>(lo, hi)(random);
-  };
 }
 
 }  // namespace hydrokit::math::testing

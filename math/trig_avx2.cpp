@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// sin, cos, tan and acos over arrays with AVX2 and FMA, four lanes (built with -mavx2 -mfma).
+// sin, cos, tan and acos over arrays with AVX2 and FMA, two vectors of four lanes at a time.
+// Compiled with -mavx2 -mfma (math/CMakeLists.txt) and run only where the processor has both
+// (arrays.cpp); see array_kernels.h for what such a unit may hold.
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <cstddef>
 
-#include "trig_kernels.h"
+#include "array_kernels.h"
 #include "trig_lanes.h"
 
 namespace hydrokit::math::detail {
@@ -85,3 +88,4 @@ void acos_avx2(const double* x, double* y, std::size_t n) {
 }
 
 }  // namespace hydrokit::math::detail
+#endif

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
-// sin, cos, tan and acos over arrays with AVX-512F, eight lanes (built with -mavx512f).
+// sin, cos, tan and acos over arrays with AVX-512F, two vectors of eight lanes at a time.
+// Compiled with -mavx512f (math/CMakeLists.txt) and run only where the processor has it
+// (arrays.cpp); see array_kernels.h for what such a unit may hold.
+#if defined(__x86_64__)
 #include <immintrin.h>
 
 #include <cstddef>
+#include <cstdint>
 
-#include "trig_kernels.h"
+#include "array_kernels.h"
 #include "trig_lanes.h"
 
 namespace hydrokit::math::detail {
@@ -64,7 +68,7 @@ struct Avx512 {
   }
 };
 
-using Lanes = TrigLanes<Avx512>;
+using Lanes = TrigLanes<Twice<Avx512>>;
 
 }  // namespace
 
@@ -82,3 +86,4 @@ void acos_avx512(const double* x, double* y, std::size_t n) {
 }
 
 }  // namespace hydrokit::math::detail
+#endif

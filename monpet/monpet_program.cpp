@@ -9,11 +9,11 @@ namespace hydrokit::monpet {
 
 namespace {
 
-const io::Option options[] = {io::strict_option};
+const shell::Option options[] = {shell::strict_option};
 
 }  // namespace
 
-const io::Usage usage{
+const shell::Usage usage{
     "monpet", "Monthly potential evapotranspiration and effective precipitation of a year.",
     "Reads the year's precipitation (mm), then twelve monthly records: a label, the\n"
     "mean temperature (C), the adjustment factor for day length and the number of\n"
@@ -24,7 +24,7 @@ const io::Usage usage{
     "on standard error.\n",
     options};
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   static constexpr io::Layout precipitation_line{io::TextField{"Precipitation      [mm/yr]: "},
                                                  io::FixedField{16, 10}};
   static constexpr io::Layout evapotranspiration_line{io::TextField{"Evapotranspiration [mm/yr]: "},

@@ -3,7 +3,7 @@
 // potential evapotranspiration and effective precipitation on standard output.
 #pragma once
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::monpet {
 
@@ -13,9 +13,9 @@ namespace hydrokit::monpet {
 /// precipitation in mm per year and in m/s) and one table line per month: its number, first
 /// and last day, evapotranspiration (mm) and running sum. A day count that takes the table's
 /// day counters past 32 bits is rejected as an input error naming its line.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 }  // namespace hydrokit::monpet

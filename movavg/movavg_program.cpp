@@ -14,10 +14,10 @@ namespace hydrokit::movavg {
 
 namespace {
 
-const io::Option options[] = {
+const shell::Option options[] = {
     {"--window", "YEARS", "the window: YEARS whole years of 365 records"},
     {"--parameters", "FILE", "read FILE in place of parameter.txt"},
-    io::strict_option,
+    shell::strict_option,
 };
 
 // The label with which a count line of linfit's report begins.
@@ -42,15 +42,15 @@ std::string window_problem(std::int32_t years) {
 }
 
 // The window that --window gives, or 0 when it gives none.
-std::size_t window_option(const io::Session& session) {
-  const io::GivenOption* given = session.option("--window");
+std::size_t window_option(const shell::Session& session) {
+  const shell::GivenOption* given = session.option("--window");
   if (!given) return 0;
   if (session.option("--parameters")) {
-    throw io::UsageError("--parameters names a file that --window leaves unread; give one");
+    throw shell::UsageError("--parameters names a file that --window leaves unread; give one");
   }
-  const std::int32_t years = io::integer_value("--window", given->value);
+  const std::int32_t years = shell::integer_value("--window", given->value);
   const std::size_t window = window_of_years(years);
-  if (window == 0) throw io::UsageError("--window: " + window_problem(years));
+  if (window == 0) throw shell::UsageError("--window: " + window_problem(years));
   return window;
 }
 
@@ -66,15 +66,16 @@ std::size_t window_option(const io::Session& session) {
 
 }  // namespace
 
-const io::Usage usage{"movavg", "Trailing running mean of the residuals of a linfit report.",
-                      "Reads a linfit report from the input; the window, in whole years of 365\n"
-                      "records, comes from --window or else from parameter.txt in the working\n"
-                      "directory (created empty when absent), read after the report. Writes on\n"
-                      "standard output a line per record: the record number and the residual, and\n"
-                      "once the window is full the trailing mean and the residual less the mean.\n",
-                      options};
+const shell::Usage usage{
+    "movavg", "Trailing running mean of the residuals of a linfit report.",
+    "Reads a linfit report from the input; the window, in whole years of 365\n"
+    "records, comes from --window or else from parameter.txt in the working\n"
+    "directory (created empty when absent), read after the report. Writes on\n"
+    "standard output a line per record: the record number and the residual, and\n"
+    "once the window is full the trailing mean and the residual less the mean.\n",
+    options};
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   std::size_t window = window_option(session);
   std::string window_from = window != 0 ? "--window " + session.option("--window")->value : "";
   io::RecordReader& input = session.input;
@@ -106,10 +107,10 @@ void program(io::Session& session) {
   if (window == 0) {
     io::RecordReader parameters = session.open_parameters();
     std::int32_t years = 0;
-    io::read_parameters(parameters,
-                        "the window in whole years of 365 records on line 1; or use "
-                        "--window YEARS",
-                        [&] { parameters.read(years); });
+    shell::read_parameters(parameters,
+                           "the window in whole years of 365 records on line 1; or use "
+                           "--window YEARS",
+                           [&] { parameters.read(years); });
     window = window_of_years(years);
     if (window == 0) parameters.reject(0, window_problem(years));
     window_from = parameters.name() + ", line " + std::to_string(parameters.item_line(0));

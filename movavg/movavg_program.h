@@ -2,7 +2,7 @@
 // The movavg program: the residuals of a linfit report smoothed by a trailing mean of whole years.
 #pragma once
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::movavg {
 
@@ -13,9 +13,9 @@ namespace hydrokit::movavg {
 /// per record: the record number and its residual, and once the window is full also the trailing
 /// mean and the residual less the mean. Any range is held that memory allows; a `years` below 1 or
 /// beyond 32 bits of records is rejected before anything is written.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 }  // namespace hydrokit::movavg

@@ -23,10 +23,12 @@ check_installed_tree() {
     fi
   done
   have include/hydrokit/io/record_reader.h
-  if [ -e "$prefix/include/hydrokit/io/shell.h" ]; then
-    echo "installed, though internal: include/hydrokit/io/shell.h" >&2
+  # The internal units' headers (the run shell, descriptors, threads, the programs' checks).
+  for file in $(find "$prefix/include" \( -name shell.h -o -name descriptor.h -o -name threads.h \
+      -o -name date_input.h \) -printf '%P\n' 2>/dev/null); do
+    echo "installed, though internal: include/$file" >&2
     missing=1
-  fi
+  done
   have include/hydrokit/penman/formulas.h
   have "$libdir/libhydrokit_io.a"
   have "$libdir/cmake/hydrokit/hydrokit-config.cmake"

@@ -14,11 +14,11 @@ namespace hydrokit::penman {
 
 namespace {
 
-const io::Option options[] = {io::strict_option};
+const shell::Option options[] = {shell::strict_option};
 
 }  // namespace
 
-const io::Usage usage{
+const shell::Usage usage{
     "penman", "Daily evapotranspiration by the Penman combination equation.",
     "Reads a site record (albedo, evapotranspiration factor, latitude in degrees\n"
     "north, height of the wind measurement in m, number of days), then one record a\n"
@@ -30,7 +30,7 @@ const io::Usage usage{
     "its layout, and input after the last day, are noted on standard error.\n",
     options};
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   // The date, the ordinal day, the evapotranspiration and its total, the precipitation and its
   // total, each after a blank but the first.
   static constexpr io::Layout line{

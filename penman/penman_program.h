@@ -2,7 +2,7 @@
 // The penman program: a site's constants and daily weather in, one report line per day out.
 #pragma once
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::penman {
 
@@ -12,9 +12,9 @@ namespace hydrokit::penman {
 /// that, the precipitation and its running total, each line before the next day is read. A
 /// month outside 1 to 13, or a day that takes the ordinal day past 32 bits, ends the run as an
 /// input error naming the line.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 }  // namespace hydrokit::penman

@@ -25,7 +25,7 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-constexpr io::Option options[] = {
+constexpr shell::Option options[] = {
     {"--latitude", "DEG", "the site's latitude, degrees north (required)"},
     {"--elevation", "M",
      "the site's elevation, m (required by fao56,\nasce-short, asce-tall, priestley-taylor "
@@ -52,7 +52,7 @@ constexpr io::Option options[] = {
 
 }  // namespace
 
-const io::Usage usage{
+const shell::Usage usage{
     "refet", "Reference evapotranspiration from a station's weather file, CSV in and out.",
     "Reads a CSV file with a header line whose columns are found by name, in any\n"
     "order and case: date (YYYY-MM-DD for days, YYYY-MM-DDTHH:MM for the end of an\n"
@@ -156,7 +156,7 @@ struct Settings {
 };
 
 [[noreturn]] void usage_error(std::string problem) {
-  throw io::UsageError(std::move(problem));
+  throw shell::UsageError(std::move(problem));
 }
 
 std::vector<std::string_view> list_items(std::string_view list) {
@@ -170,7 +170,7 @@ std::vector<std::string_view> list_items(std::string_view list) {
   }
 }
 
-double number_option(const io::GivenOption& o, double low, double high) {
+double number_option(const shell::GivenOption& o, double low, double high) {
   double v = 0;
   const std::string_view text = o.value;
   const bool decimal = !text.empty() && text.find_first_not_of("0123456789.eE+-") == text.npos;
@@ -202,9 +202,9 @@ constexpr std::pair<std::string_view, bool> fill_names[] = {{"fao56", true}, {"n
 constexpr std::pair<std::string_view, Period> period_names[] = {
     {"dekad", Period::dekad}, {"month", Period::month}, {"year", Period::year}};
 
-Settings read_settings(const std::vector<io::GivenOption>& given) {
+Settings read_settings(const std::vector<shell::GivenOption>& given) {
   Settings s;
-  for (const io::GivenOption& o : given) {
+  for (const shell::GivenOption& o : given) {
     const std::string_view name = o.name, value = o.value;
     if (name == "--latitude") {
       s.latitude = number_option(o, -90, 90);
@@ -292,7 +292,7 @@ struct LineResult {
 
 class Station {
  public:
-  Station(const Settings& settings, StationFile& file, io::Session& session)
+  Station(const Settings& settings, StationFile& file, shell::Session& session)
       : s_(settings), file_(file), session_(session), units_(false) {}
 
   void run();
@@ -324,7 +324,7 @@ class Station {
 
   const Settings& s_;
   StationFile& file_;
-  io::Session& session_;
+  shell::Session& session_;
   ColumnUnits units_;
   bool hourly_ = false;
   std::optional<Stamp> previous_;
@@ -803,7 +803,7 @@ void Station::run() {
 
 }  // namespace
 
-void program(io::Session& session) {
+void program(shell::Session& session) {
   const Settings settings = read_settings(session.options);
   StationFile file(session.input, settings.rules);
   {

@@ -3,18 +3,18 @@
 // evapotranspiration out, a CSV line per line read or per dekad, month or year.
 #pragma once
 
-#include "io/shell.h"
+#include "shell/shell.h"
 
 namespace hydrokit::refet {
 
 /// Reads the options (the site, the method, units, missing values, the output), then the
 /// station file from the session's input: its header, then each line, written out as soon as it
-/// is read. Bad options are an io::UsageError, bad input an io::InputError naming the line, the
+/// is read. Bad options are an shell::UsageError, bad input an io::InputError naming the line, the
 /// column and the text; the lines written before stay written. A note names the separator and
 /// the columns not read, another counts the lines read, estimated and left empty.
-void program(io::Session& session);
+void program(shell::Session& session);
 
 /// What the program says of itself under --help, its options included.
-extern const io::Usage usage;
+extern const shell::Usage usage;
 
 }  // namespace hydrokit::refet

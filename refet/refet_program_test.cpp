@@ -14,7 +14,7 @@ namespace hydrokit::refet {
 namespace {
 
 struct RefetRun {
-  io::Outcome outcome;
+  shell::Outcome outcome;
   std::string out;
 };
 
@@ -22,11 +22,11 @@ RefetRun run_refet(const std::string& input, std::vector<const char*> arguments)
   RefetRun run;
   io::RecordReader in("station.csv", input);
   io::RecordWriter writer(run.out);
-  io::Session session{in, writer};
-  const io::CommandLine line = io::parse_command_line(arguments, usage.options);
-  EXPECT_EQ(line.action, io::CommandLine::Action::run) << line.problem;
+  shell::Session session{in, writer};
+  const shell::CommandLine line = shell::parse_command_line(arguments, usage.options);
+  EXPECT_EQ(line.action, shell::CommandLine::Action::run) << line.problem;
   session.options = line.options;
-  run.outcome = io::run("refet", session, program);
+  run.outcome = shell::run("refet", session, program);
   return run;
 }
 
@@ -78,7 +78,7 @@ TEST(RefetProgram, EveryKindOfBadLine) {
     SCOPED_TRACE(c.line);
     std::vector<const char*> arguments(std::begin(site), std::end(site));
     const RefetRun run = run_refet(header + good + c.line, arguments);
-    EXPECT_EQ(run.outcome.status, io::ExitFailure);
+    EXPECT_EQ(run.outcome.status, shell::ExitFailure);
     EXPECT_EQ(run.outcome.diagnostics, std::string("refet: ") + c.message + "\n");
     EXPECT_EQ(run.out, "date,et0,estimated\n2015-07-06,3.90,\n2015-07-07,4.02,rs+ea\n");
   }
@@ -122,7 +122,7 @@ TEST(RefetProgram, EachMethodTakesTheDaysValuesInTheirPlaces) {
     const RefetRun run = run_refet(
         "date,tmax,tmin,rhmax,rhmin,wind,sunshine\n2015-07-06,21.5,12.3,84,63,2.078,9.25\n",
         arguments);
-    ASSERT_EQ(run.outcome.status, io::ExitSuccess) << run.outcome.diagnostics;
+    ASSERT_EQ(run.outcome.status, shell::ExitSuccess) << run.outcome.diagnostics;
     const std::string line = run.out.substr(run.out.find("\n2015") + 1);
     EXPECT_EQ(line.substr(0, line.find_first_of(",\n", 11)), "2015-07-06," + shortest(c.expected));
   }
@@ -133,7 +133,7 @@ TEST(RefetProgram, HourlyStepsAreWholeHours) {
       "date,tmean,rhmean,wind,rs\n2015-10-01T14:00,38,52,3.3,2.4\n2015-10-01T14:30,38,52,3.3,2.4\n",
       {"--latitude", "16.22", "--elevation", "8", "--longitude", "-16.25", "--timezone-longitude",
        "-15"});
-  EXPECT_EQ(run.outcome.status, io::ExitFailure);
+  EXPECT_EQ(run.outcome.status, shell::ExitFailure);
   EXPECT_EQ(run.outcome.diagnostics,
             "refet: station.csv, line 3: column date: \"2015-10-01T14:30\" is 30 minutes after "
             "line 2: the steps of hourly data are whole hours\n");
@@ -162,7 +162,7 @@ TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     const RefetRun run = run_refet("date,tmean\n2015-07-06,20\n", c.arguments);
-    EXPECT_EQ(run.outcome.status, io::ExitUsage);
+    EXPECT_EQ(run.outcome.status, shell::ExitUsage);
     EXPECT_EQ(run.outcome.diagnostics,
               std::string("refet: ") + c.message + "; try \"refet --help\"\n");
     EXPECT_EQ(run.out, "");

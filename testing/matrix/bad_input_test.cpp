@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "io/shell.h"
+#include "shell/shell.h"
 #include "testing/process.h"
 
 namespace hydrokit::testing {
@@ -589,7 +589,7 @@ TEST_P(BadInput, InputCutInsideItsLastValue) {
   const std::string& input = example().input;
   const std::vector<Token> tokens = tokens_of(input);
   const std::string note =
-      prefix() + "note: standard input" + std::string(io::cut_value_note) + "\n";
+      prefix() + "note: standard input" + std::string(shell::cut_value_note) + "\n";
   int noted = 0;
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const Token& t = tokens[k];

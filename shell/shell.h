@@ -14,7 +14,7 @@
 #include <hydrokit/io/record_reader.h>
 #include <hydrokit/io/record_writer.h>
 
-namespace hydrokit::io {
+namespace hydrokit::shell {
 
 /// An option as the command line gave it: `--name`, or `--name VALUE` / `--name=VALUE` for an
 /// option that takes a value, `--name VALUE VALUE...` for one that takes several.
@@ -32,8 +32,8 @@ inline constexpr std::string_view cut_value_note =
 
 /// What one run of a program reads and writes.
 struct Session {
-  RecordReader& input;   ///< standard input
-  RecordWriter& output;  ///< standard output
+  io::RecordReader& input;   ///< standard input
+  io::RecordWriter& output;  ///< standard output
   std::filesystem::path parameter_path = "parameter.txt";
   /// When set, the parameter file's content, read in place of the file (tests, fuzzing).
   std::optional<std::string_view> parameter_text = std::nullopt;
@@ -43,7 +43,7 @@ struct Session {
   /// parameter_text set, reads that instead, named as the file.
   /// Throws InputError when it can be neither opened nor created, or is not a regular file (a
   /// FIFO is refused without waiting for a writer).
-  RecordReader open_parameters() const;
+  io::RecordReader open_parameters() const;
 
   /// The names of the parameter inputs that were closed after a value ended by their end
   /// (filled by the readers that open_parameters returns), for the note at the normal stop.
@@ -70,7 +70,7 @@ struct Session {
   /// the line as a message does, and its `consequence` in a note at the normal stop; or with
   /// --strict `what` as an input error now.
   void irregular(const std::string& what, std::string_view consequence) const {
-    if (strict) throw InputError(what + "; --strict refuses it");
+    if (strict) throw io::InputError(what + "; --strict refuses it");
     note(what + "; " + std::string(consequence));
   }
 };
@@ -85,12 +85,12 @@ class UsageError : public std::runtime_error {
 /// Runs `read`, which reads from `parameters`; an input failure in it is said with what the file
 /// must hold (`must_hold`, "the window in whole years ...") after the failure's own message.
 template <class Read>
-void read_parameters(const RecordReader& parameters, std::string_view must_hold, Read read) {
+void read_parameters(const io::RecordReader& parameters, std::string_view must_hold, Read read) {
   try {
     read();
-  } catch (const InputError& e) {
-    throw InputError(std::string(e.what()) + "; " + parameters.name() + " must hold " +
-                     std::string(must_hold));
+  } catch (const io::InputError& e) {
+    throw io::InputError(std::string(e.what()) + "; " + parameters.name() + " must hold " +
+                         std::string(must_hold));
   }
 }
 
@@ -183,4 +183,4 @@ std::string version_text(std::string_view program);
 /// standard error and ExitUsage, with nothing read, written or created. Returns the exit status.
 int run_process(const Usage& usage, int argc, const char* const* argv, Body body);
 
-}  // namespace hydrokit::io
+}  // namespace hydrokit::shell

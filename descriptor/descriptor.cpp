@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "descriptor.h"
+#include "descriptor/descriptor.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace hydrokit::io {
+namespace hydrokit::descriptor {
 namespace {
 
 // Waits until `fd` is ready for `events`. A failed poll (or one that reports the descriptor
@@ -51,4 +51,4 @@ ssize_t write_some(int fd, const char* data, std::size_t size) {
   }
 }
 
-}  // namespace hydrokit::io
+}  // namespace hydrokit::descriptor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "io/shell.h"
+#include "shell/shell.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -16,9 +16,20 @@
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/io/number_text.h>
 
-#include "descriptor.h"
+#include "descriptor/descriptor.h"
 
-namespace hydrokit::io {
+namespace hydrokit::shell {
+
+using descriptor::open_path;
+using descriptor::write_some;
+using io::InputError;
+using io::OutputError;
+using io::parse_integer;
+using io::Parsed;
+using io::quote;
+using io::RecordReader;
+using io::RecordWriter;
+
 namespace {
 
 // A closed standard descriptor would be taken by the next open (parameter.txt read as standard
@@ -370,4 +381,4 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   return outcome.status;
 }
 
-}  // namespace hydrokit::io
+}  // namespace hydrokit::shell

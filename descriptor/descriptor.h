@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace hydrokit::io {
+namespace hydrokit::descriptor {
 
 /// read(2) of up to `size` bytes into `data`: the bytes read, 0 at the end of input, or -1 with
 /// errno set on a failure other than EINTR, EAGAIN or EWOULDBLOCK.
@@ -22,4 +22,4 @@ int open_path(const char* path, int flags, mode_t mode = 0);
 /// set on a failure other than EINTR, EAGAIN or EWOULDBLOCK.
 ssize_t write_some(int fd, const char* data, std::size_t size);
 
-}  // namespace hydrokit::io
+}  // namespace hydrokit::descriptor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "io/shell.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,14 @@
 
 #include <hydrokit/fp/flags.h>
 
-namespace hydrokit::io {
+namespace hydrokit::shell {
 namespace {
+
+using io::InputError;
+using io::IntegerField;
+using io::Layout;
+using io::RecordReader;
+using io::RecordWriter;
 
 namespace fs = std::filesystem;
 
@@ -422,4 +428,4 @@ TEST(CommandLine, HelpAndVersionTexts) {
 }
 
 }  // namespace
-}  // namespace hydrokit::io
+}  // namespace hydrokit::shell

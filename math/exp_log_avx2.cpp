@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+// exp, log, exp10 and pow over arrays, four lanes at a time with AVX2 and FMA. Compiled with
+// -mavx2 -mfma (math/CMakeLists.txt) and run only where the processor has both
+// (arrays.cpp); see array_kernels.h for what such a unit may hold.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstddef>
+
+#include "array_kernels.h"
+
+namespace hydrokit::math::detail {
+namespace {
+
+struct Lanes {
+  using V = __m256d;
+  using I = __m256i;
+  static constexpr std::size_t count = 4;
+  static V load(const double* p) { return _mm256_loadu_pd(p); }
+  static void store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  // a b - c, rounded once: the exact product's low part where c is a b rounded.
+  static V multiply_subtract(V a, V b, V c) { return _mm256_fmsub_pd(a, b, c); }
+  static V gather(const double* base, I index) { return _mm256_i64gather_pd(base, index, 8); }
+  template <class Mask>
+  static bool all(Mask m) {
+    return _mm256_movemask_pd(reinterpret_cast<V>(m)) == 0xf;
+  }
+};
+
+}  // namespace
+}  // namespace hydrokit::math::detail
+
+#include "exp_log_lanes.h"
+
+namespace hydrokit::math::detail {
+
+void exp_avx2(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::exp, [](auto v, auto& ok) { return lanes::exp_lanes(v, ok); });
+}
+void exp10_avx2(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::exp10, [](auto v, auto& ok) { return lanes::exp10_lanes(v, ok); });
+}
+void log_avx2(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::log, [](auto v, auto& ok) { return lanes::log_lanes(v, ok); });
+}
+void pow_avx2(const double* x, const double* y, double* out, std::size_t n) {
+  lanes::binary(x, y, out, n, math::pow,
+                [](auto vx, auto vy, auto& ok) { return lanes::pow_lanes(vx, vy, ok); });
+}
+
+}  // namespace hydrokit::math::detail
+#endif

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// exp, log, exp10 and pow over arrays, eight lanes at a time with AVX-512F. Compiled with
+// -mavx512f (math/CMakeLists.txt) and run only where the processor has it (arrays.cpp); see
+// array_kernels.h for what such a unit may hold.
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstddef>
+
+#include "array_kernels.h"
+
+namespace hydrokit::math::detail {
+namespace {
+
+struct Lanes {
+  using V = __m512d;
+  using I = __m512i;
+  static constexpr std::size_t count = 8;
+  static V load(const double* p) { return _mm512_loadu_pd(p); }
+  static void store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  // a b - c, rounded once: the exact product's low part where c is a b rounded.
+  static V multiply_subtract(V a, V b, V c) { return _mm512_fmsub_pd(a, b, c); }
+  // The masked form: the plain one reads an uninitialised source in g++ 12's header.
+  static V gather(const double* base, I index) {
+    return _mm512_mask_i64gather_pd(_mm512_setzero_pd(), 0xff, index, base, 8);
+  }
+  template <class Mask>
+  static bool all(Mask m) {
+    const I bits = reinterpret_cast<I>(m);
+    return _mm512_test_epi64_mask(bits, bits) == 0xff;
+  }
+};
+
+}  // namespace
+}  // namespace hydrokit::math::detail
+
+#include "exp_log_lanes.h"
+
+namespace hydrokit::math::detail {
+
+void exp_avx512(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::exp, [](auto v, auto& ok) { return lanes::exp_lanes(v, ok); });
+}
+void exp10_avx512(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::exp10, [](auto v, auto& ok) { return lanes::exp10_lanes(v, ok); });
+}
+void log_avx512(const double* x, double* out, std::size_t n) {
+  lanes::unary(x, out, n, math::log, [](auto v, auto& ok) { return lanes::log_lanes(v, ok); });
+}
+void pow_avx512(const double* x, const double* y, double* out, std::size_t n) {
+  lanes::binary(x, y, out, n, math::pow,
+                [](auto vx, auto vy, auto& ok) { return lanes::pow_lanes(vx, vy, ok); });
+}
+
+}  // namespace hydrokit::math::detail
+#endif
