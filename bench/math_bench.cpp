@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <hydrokit/math/functions.h>
 
+#include "math/array_kernels.h"
 #include "math/exp_log_hard_cases.h"
 #include "math/trig_hard_cases.h"
 
@@ -165,6 +167,46 @@ BENCHMARK(BM_tan);
 BENCHMARK(BM_tan_c_library);
 BENCHMARK(BM_acos);
 BENCHMARK(BM_acos_c_library);
+
+// The same over arrays, with each set of kernels this processor runs (a set it lacks is
+// reported as skipped): time per call of 4096 elements, and "per_element" to set beside the
+// scalar functions' time per call.
+void trig_array(benchmark::State& state, const char* set,
+                detail::UnaryKernel detail::ArrayKernels::*f, const std::vector<double>& x) {
+  const detail::ArrayKernels* kernels = nullptr;
+  for (const detail::ArrayKernels* k : detail::available_array_kernels()) {
+    if (std::string(k->name) == set) kernels = k;
+  }
+  if (kernels == nullptr) {
+    state.SkipWithError("this processor cannot run these kernels");
+    return;
+  }
+  std::vector<double> out(x.size());
+  for (auto _ : state) {
+    (kernels->*f)(x.data(), out.data(), x.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_element"] = benchmark::Counter(
+      static_cast<double>(x.size()),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+#define HYDROKIT_TRIG_ARRAY(f, set, x) \
+  BENCHMARK_CAPTURE(trig_array, f##_##set, #set, &detail::ArrayKernels::f, x)
+HYDROKIT_TRIG_ARRAY(sin, portable, angle_arguments);
+HYDROKIT_TRIG_ARRAY(sin, avx2, angle_arguments);
+HYDROKIT_TRIG_ARRAY(sin, avx512, angle_arguments);
+BENCHMARK_CAPTURE(trig_array, sin_turns_avx2, "avx2", &detail::ArrayKernels::sin, turn_arguments);
+HYDROKIT_TRIG_ARRAY(cos, portable, angle_arguments);
+HYDROKIT_TRIG_ARRAY(cos, avx2, angle_arguments);
+HYDROKIT_TRIG_ARRAY(cos, avx512, angle_arguments);
+HYDROKIT_TRIG_ARRAY(tan, portable, angle_arguments);
+HYDROKIT_TRIG_ARRAY(tan, avx2, angle_arguments);
+HYDROKIT_TRIG_ARRAY(tan, avx512, angle_arguments);
+HYDROKIT_TRIG_ARRAY(acos, portable, acos_arguments);
+HYDROKIT_TRIG_ARRAY(acos, avx2, acos_arguments);
+HYDROKIT_TRIG_ARRAY(acos, avx512, acos_arguments);
+#undef HYDROKIT_TRIG_ARRAY
 
 // The accurate path: each of these arguments is too close to a midpoint for the fast one.
 void BM_exp_accurate_path(benchmark::State& state) {

@@ -191,8 +191,9 @@ TEST_P(Kernels, TrigonometricFunctionsOnTheirEdgesAndRanges) {
       edges.push_back(-v);
     }
   }
-  for (int k = 1; k <= 2000; ++k) {
-    const double v = k * 1.5707963267948966;
+  // Most of these take the scalar function's accurate path: a few hundred.
+  for (std::uint64_t k = 1, count = draws(500); k <= count; ++k) {
+    const double v = static_cast<double>(k) * 1.5707963267948966;
     for (const double w : {v, std::nextafter(v, 0.0), std::nextafter(v, inf)}) {
       edges.push_back(w);
       edges.push_back(-w);
