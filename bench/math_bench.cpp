@@ -4,6 +4,11 @@
 //   build/default/bin/math_bench
 // The library picks exact products by FMA where the compiler targets it (-mfma, -march=haswell)
 // and by splitting elsewhere; build both ways to compare.
+//
+// The array forms (BM_array_<function>/<kernels>, one run per set of kernels the processor has)
+// give their time per element (per_element, in seconds), beside the C library's function in the
+// same loop over the same array (BM_array_<function>/c_library): throughput, where the calls above
+// give the time of one call after another.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -168,46 +173,6 @@ BENCHMARK(BM_tan_c_library);
 BENCHMARK(BM_acos);
 BENCHMARK(BM_acos_c_library);
 
-// The same over arrays, with each set of kernels this processor runs (a set it lacks is
-// reported as skipped): time per call of 4096 elements, and "per_element" to set beside the
-// scalar functions' time per call.
-void trig_array(benchmark::State& state, const char* set,
-                detail::UnaryKernel detail::ArrayKernels::*f, const std::vector<double>& x) {
-  const detail::ArrayKernels* kernels = nullptr;
-  for (const detail::ArrayKernels* k : detail::available_array_kernels()) {
-    if (std::string(k->name) == set) kernels = k;
-  }
-  if (kernels == nullptr) {
-    state.SkipWithError("this processor cannot run these kernels");
-    return;
-  }
-  std::vector<double> out(x.size());
-  for (auto _ : state) {
-    (kernels->*f)(x.data(), out.data(), x.size());
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
-  }
-  state.counters["per_element"] = benchmark::Counter(
-      static_cast<double>(x.size()),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-#define HYDROKIT_TRIG_ARRAY(f, set, x) \
-  BENCHMARK_CAPTURE(trig_array, f##_##set, #set, &detail::ArrayKernels::f, x)
-HYDROKIT_TRIG_ARRAY(sin, portable, angle_arguments);
-HYDROKIT_TRIG_ARRAY(sin, avx2, angle_arguments);
-HYDROKIT_TRIG_ARRAY(sin, avx512, angle_arguments);
-BENCHMARK_CAPTURE(trig_array, sin_turns_avx2, "avx2", &detail::ArrayKernels::sin, turn_arguments);
-HYDROKIT_TRIG_ARRAY(cos, portable, angle_arguments);
-HYDROKIT_TRIG_ARRAY(cos, avx2, angle_arguments);
-HYDROKIT_TRIG_ARRAY(cos, avx512, angle_arguments);
-HYDROKIT_TRIG_ARRAY(tan, portable, angle_arguments);
-HYDROKIT_TRIG_ARRAY(tan, avx2, angle_arguments);
-HYDROKIT_TRIG_ARRAY(tan, avx512, angle_arguments);
-HYDROKIT_TRIG_ARRAY(acos, portable, acos_arguments);
-HYDROKIT_TRIG_ARRAY(acos, avx2, acos_arguments);
-HYDROKIT_TRIG_ARRAY(acos, avx512, acos_arguments);
-#undef HYDROKIT_TRIG_ARRAY
-
 // The accurate path: each of these arguments is too close to a midpoint for the fast one.
 void BM_exp_accurate_path(benchmark::State& state) {
   const std::vector<double> x(std::begin(testing::hard_exp), std::end(testing::hard_exp));
@@ -241,6 +206,76 @@ void BM_acos_accurate_path(benchmark::State& s) {
 BENCHMARK(BM_sin_accurate_path);
 BENCHMARK(BM_tan_accurate_path);
 BENCHMARK(BM_acos_accurate_path);
+
+// Arrays: a whole array of arguments per iteration.
+void per_element(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void array_unary(benchmark::State& state, detail::UnaryKernel kernel,
+                 const std::vector<double>& x) {
+  std::vector<double> out(x.size());
+  for (auto _ : state) {
+    kernel(x.data(), out.data(), x.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  per_element(state);
+}
+
+void array_pow(benchmark::State& state, detail::BinaryKernel kernel) {
+  std::vector<double> out(count);
+  for (auto _ : state) {
+    kernel(pow_bases.data(), pow_exponents.data(), out.data(), count);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  per_element(state);
+}
+
+template <double (*f)(double)>
+void c_array(const double* x, double* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = f(x[i]);
+}
+void c_array_pow(const double* x, const double* y, double* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::pow(x[i], y[i]);
+}
+
+struct ArrayBenchmark {
+  const char* name;
+  detail::UnaryKernel detail::ArrayKernels::*kernel;
+  detail::UnaryKernel c_library;
+  const std::vector<double>* x;
+};
+
+const bool arrays_registered = [] {
+  const ArrayBenchmark unaries[] = {
+      {"exp", &detail::ArrayKernels::exp, c_array<c_exp>, &exp_arguments},
+      {"exp10", &detail::ArrayKernels::exp10, c_array<c_exp10>, &exp10_arguments},
+      {"log", &detail::ArrayKernels::log, c_array<c_log>, &log_arguments},
+      {"sin", &detail::ArrayKernels::sin, c_array<c_sin>, &angle_arguments},
+      {"cos", &detail::ArrayKernels::cos, c_array<c_cos>, &angle_arguments},
+      {"tan", &detail::ArrayKernels::tan, c_array<c_tan>, &angle_arguments},
+      {"acos", &detail::ArrayKernels::acos, c_array<c_acos>, &acos_arguments},
+  };
+  for (const ArrayBenchmark& b : unaries) {
+    const std::string name = std::string("BM_array_") + b.name + "/";
+    for (const detail::ArrayKernels* kernels : detail::available_array_kernels()) {
+      benchmark::RegisterBenchmark((name + kernels->name).c_str(), array_unary, kernels->*b.kernel,
+                                   *b.x);
+    }
+    benchmark::RegisterBenchmark((name + "c_library").c_str(), array_unary, b.c_library, *b.x);
+  }
+  for (const detail::ArrayKernels* kernels : detail::available_array_kernels()) {
+    benchmark::RegisterBenchmark((std::string("BM_array_pow/") + kernels->name).c_str(), array_pow,
+                                 kernels->pow);
+  }
+  benchmark::RegisterBenchmark("BM_array_pow/c_library", array_pow, c_array_pow);
+  return true;
+}();
 
 }  // namespace
 }  // namespace hydrokit::math

@@ -40,55 +40,17 @@ constexpr double largest = std::numeric_limits<double>::max();
 
 // Special values and the ends of every function's ranges: overflow and underflow of exp and
 // exp10, the subnormal results, the edges of the kernels' own ranges.
-const std::vector<double> special = {0.0,
-                                     -0.0,
-                                     inf,
-                                     -inf,
-                                     nan,
-                                     -nan,
-                                     smallest,
-                                     -smallest,
-                                     least_normal,
-                                     -least_normal,
-                                     0x1.ffffffffffffep-1023,
-                                     largest,
-                                     -largest,
-                                     1.0,
-                                     -1.0,
-                                     2.0,
-                                     0.5,
-                                     10.0,
-                                     0x1.0000000000001p0,
-                                     0x1.fffffffffffffp-1,
-                                     709.78,
-                                     709.79,
-                                     0x1.62e42fefa39efp+9,
-                                     0x1.62e42fefa39f0p+9,
-                                     709.0,
-                                     0x1.6280000000001p+9,
-                                     -707.0,
-                                     -0x1.6180000000001p+9,
-                                     -708.4,
-                                     -720.0,
-                                     -745.13,
-                                     -745.14,
-                                     -1000.0,
-                                     307.0,
-                                     307.0000000000001,
-                                     -307.0,
-                                     -307.00000000000006,
-                                     308.25,
-                                     308.26,
-                                     -320.0,
-                                     -323.6,
-                                     -323.61,
-                                     1e-300,
-                                     -1e-300,
-                                     1e300,
-                                     3.141592653589793,
-                                     1.5707963267948966,
-                                     1e22,
-                                     0x1p1023};
+const std::vector<double> special = {
+    0.0, -0.0, inf, -inf, nan, -nan, smallest, -smallest, least_normal, -least_normal,
+    0x1.ffffffffffffep-1023, largest, -largest, 1.0, -1.0, 2.0, 0.5, 10.0, 0x1.0000000000001p0,
+    0x1.fffffffffffffp-1, 709.78, 709.79, 0x1.62e42fefa39efp+9, 0x1.62e42fefa39f0p+9, 709.0,
+    0x1.6280000000001p+9, -707.0, -0x1.6180000000001p+9, -708.4, -720.0, -745.13, -745.14, -1000.0,
+    307.0, 307.0000000000001, -307.0, -307.00000000000006, 308.25, 308.26, -320.0, -323.6, -323.61,
+    1e-300, -1e-300, 1e300, 3.141592653589793, 1.5707963267948966, 1e22, 0x1p1023,
+    // The trigonometric kernels' edges: sin's and cos's and
+    // tan's shortcuts, the fast reduction's end, acos's least.
+    0x1p-26, 0x1.fffffffffffffp-27, 0x1p-27, 0x1.fffffffffffffp-28, 0x1p20, -0x1.fffffffffffffp19,
+    0x1p-200, -0x1.fffffffffffffp-201, 0x1p-600};
 
 struct Unary {
   const char* name;
@@ -177,20 +139,12 @@ const Unary& unary(const std::string& name) {
   throw std::invalid_argument(name);
 }
 
-// The trigonometric kernels' own edges: the shortcuts' thresholds (2^-26, 2^-27), the end of the
-// fast reduction (2^20) and of acos's lanes (2^-200, 1), and the doubles next to multiples of
-// pi/2, where the reduction cancels most; then the routines' ranges (declinations, latitudes,
-// hour angles, a few turns; acos next to +-1 and at the sunset hour angle's arguments) shuffled
-// with arguments from every binade, so that each vector mixes lanes it decides with lanes it
-// leaves to the scalar function.
-TEST_P(Kernels, TrigonometricFunctionsOnTheirEdgesAndRanges) {
+// The doubles next to multiples of pi/2, where the reduction cancels most, and the routines'
+// ranges (declinations, latitudes, hour angles, a few turns; acos next to +-1 and at the sunset
+// hour angle's arguments) shuffled with arguments from every binade, so that each vector mixes
+// lanes the kernels decide with lanes they leave to the scalar function.
+TEST_P(Kernels, TrigonometricFunctionsOnTheRoutinesRanges) {
   std::vector<double> edges;
-  for (const double edge : {0x1p-26, 0x1p-27, 0x1p20, 0x1p-200, 1.0, 0.5}) {
-    for (const double v : {edge, std::nextafter(edge, 0.0), std::nextafter(edge, inf)}) {
-      edges.push_back(v);
-      edges.push_back(-v);
-    }
-  }
   // Most of these take the scalar function's accurate path: a few hundred.
   for (std::uint64_t k = 1, count = draws(500); k <= count; ++k) {
     const double v = static_cast<double>(k) * 1.5707963267948966;
@@ -228,38 +182,6 @@ TEST_P(Kernels, TrigonometricFunctionsOnTheirEdgesAndRanges) {
     EXPECT_EQ(first_difference(unary(name), *kernels_, angles), std::nullopt);
   }
   EXPECT_EQ(first_difference(unary("acos"), *kernels_, cosines), std::nullopt);
-}
-
-// The programs name the floating-point flags a run raised, so the kernels raise those the
-// scalar functions raise on the same arguments: no lane they replace or pad adds one (the
-// vector's products of tiny arguments, exact by fused multiply-adds, would miss the denormal
-// flag that the scalar split products raise), and every lane the scalar function finishes
-// raises its own.
-TEST_P(Kernels, TrigonometricFunctionsRaiseTheScalarFlags) {
-  std::vector<double> x = special;
-  for (const double v : {0x1p-26, 0x1p-27, 0x1p20, 0x1p-200, 0x1p-300, 0x1p-600, 0x1p-1000}) {
-    x.push_back(v);
-    x.push_back(-std::nextafter(v, 0.0));
-  }
-  std::mt19937_64 random(17);
-  for (int i = 0; i < 200; ++i) {
-    x.push_back(std::ldexp(std::uniform_real_distribution<double>(-1, 1)(random),
-                           static_cast<int>(random() % 1100) - 1074));
-  }
-  for (const char* name : {"sin", "cos", "tan", "acos"}) {
-    const Unary& f = unary(name);
-    std::vector<double> out(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      fp::clear_flags();
-      f.scalar(x[i]);
-      const unsigned want = fp::raised_flags();
-      fp::clear_flags();
-      (kernels_->*f.kernel)(&x[i], out.data(), 1);
-      EXPECT_EQ(fp::describe_flags(fp::raised_flags()), fp::describe_flags(want))
-          << name << "(" << bits_text(x[i]) << ")";
-    }
-  }
-  fp::clear_flags();
 }
 
 TEST_P(Kernels, PowGivesTheScalarBits) {
@@ -305,6 +227,51 @@ TEST_P(Kernels, PowGivesTheScalarBits) {
       ASSERT_EQ(std::bit_cast<std::uint64_t>(in_place[i]), std::bit_cast<std::uint64_t>(want));
     }
   }
+}
+
+// The floating-point flags of each element are the scalar function's (the programs name the
+// flags a run raised), NaNs and the arguments left to the scalar path included.
+TEST_P(Kernels, RaiseTheScalarFunctionsFlags) {
+  std::vector<double> x = special;
+  std::mt19937_64 random(13);
+  for (std::uint64_t i = 0; i < draws(2000); ++i) x.push_back(any_double(random));
+  const auto describe = [](double a, double b, unsigned got, unsigned want) {
+    return bits_text(a) + ", " + bits_text(b) + ": raised \"" + fp::describe_flags(got) +
+           "\", the scalar function \"" + fp::describe_flags(want) + "\"";
+  };
+  for (const Unary& f : unaries) {
+    std::vector<double> arguments = x;
+    arguments.insert(arguments.end(), f.hard.begin(), f.hard.end());
+    for (const double v : arguments) {
+      double out;
+      fp::clear_flags();
+      (kernels_->*f.kernel)(&v, &out, 1);
+      const unsigned got = fp::raised_flags();
+      fp::clear_flags();
+      out = f.scalar(v);
+      const unsigned want = fp::raised_flags();
+      EXPECT_EQ(got, want) << f.name << "(" << describe(v, 0, got, want) << ")";
+    }
+  }
+  std::vector<std::pair<double, double>> xy(std::begin(hard_pow), std::end(hard_pow));
+  for (const double a : x) {
+    for (const double b : special) xy.emplace_back(a, b);
+    xy.emplace_back(a, any_double(random));
+    xy.emplace_back(std::abs(a), std::ldexp(any_double(random), -1000));
+  }
+  for (const auto& [a, b] : xy) {
+    {
+      double out;
+      fp::clear_flags();
+      kernels_->pow(&a, &b, &out, 1);
+      const unsigned got = fp::raised_flags();
+      fp::clear_flags();
+      out = math::pow(a, b);
+      const unsigned want = fp::raised_flags();
+      EXPECT_EQ(got, want) << "pow(" << describe(a, b, got, want) << ")";
+    }
+  }
+  fp::clear_flags();
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrays, Kernels, ::testing::Values("portable", "avx2", "avx512"),

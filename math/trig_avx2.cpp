@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
-// sin, cos, tan and acos over arrays with AVX2 and FMA, two vectors of four lanes at a time.
-// Compiled with -mavx2 -mfma (math/CMakeLists.txt) and run only where the processor has both
-// (arrays.cpp); see array_kernels.h for what such a unit may hold.
+// sin, cos, tan and acos over arrays, two vectors of four lanes at a time with AVX2 and FMA. The
+// unit selects its instruction set itself, so that every build that lists it compiles it as it is
+// (the rest of the library stays baseline), and runs only where the processor has it (arrays.cpp);
+// see array_kernels.h for what such a unit may hold.
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC target("avx2,fma")
+#endif
 #include <immintrin.h>
 
 #include <cstddef>
@@ -88,4 +94,7 @@ void acos_avx2(const double* x, double* y, std::size_t n) {
 }
 
 }  // namespace hydrokit::math::detail
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #endif
