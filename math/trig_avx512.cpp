@@ -79,16 +79,16 @@ using Lanes = TrigLanes<Twice<Avx512>>;
 }  // namespace
 
 void sin_avx512(const double* x, double* y, std::size_t n) {
-  Lanes::over<Lanes::periodic<Periodic::sin>>(x, y, n, 1);
+  Lanes::sin_array(x, y, n);
 }
 void cos_avx512(const double* x, double* y, std::size_t n) {
-  Lanes::over<Lanes::periodic<Periodic::cos>>(x, y, n, 1);
+  Lanes::cos_array(x, y, n);
 }
 void tan_avx512(const double* x, double* y, std::size_t n) {
-  Lanes::over<Lanes::periodic<Periodic::tan>>(x, y, n, 1);
+  Lanes::tan_array(x, y, n);
 }
 void acos_avx512(const double* x, double* y, std::size_t n) {
-  Lanes::over<Lanes::acos>(x, y, n, 0.5);
+  Lanes::acos_array(x, y, n);
 }
 
 }  // namespace hydrokit::math::detail

@@ -291,6 +291,18 @@ struct TrigLanes {
     block(in, out);
     for (std::size_t j = 0; i + j < n; ++j) y[i + j] = out[j];
   }
+
+  // The kernels (array_kernels.h).
+  static void sin_array(const double* x, double* y, std::size_t n) {
+    over<periodic<Periodic::sin>>(x, y, n, 1);
+  }
+  static void cos_array(const double* x, double* y, std::size_t n) {
+    over<periodic<Periodic::cos>>(x, y, n, 1);
+  }
+  static void tan_array(const double* x, double* y, std::size_t n) {
+    over<periodic<Periodic::tan>>(x, y, n, 1);
+  }
+  static void acos_array(const double* x, double* y, std::size_t n) { over<acos>(x, y, n, 0.5); }
 };
 
 // Two vectors of L side by side as one of twice the width: the evaluation is a long chain of
