@@ -23,11 +23,12 @@ version = re.search(r"project\(hydrokit VERSION ([0-9.]+)",
 # Each folder's sources, with its public headers under <folder>/include; the internal threads
 # unit, included from the top of the tree as "threads/threads.h".
 folders = ["fp", "math", "calendar", "penman", "monpet", "covstat", "linfit", "movavg", "refet"]
-routines = ["fp/flags.cpp", "math/exp_log.cpp", "math/exp_log_tables.cpp", "math/wide_float.cpp",
-            "math/trig.cpp", "calendar/doy.cpp", "penman/formulas.cpp", "monpet/monthly_pet.cpp",
-            "covstat/covstat.cpp", "linfit/linfit.cpp", "movavg/running_mean.cpp",
-            "threads/threads.cpp", "refet/atmosphere.cpp", "refet/radiation.cpp",
-            "refet/soil_heat.cpp", "refet/reference_et.cpp", "refet/low_data.cpp"]
+routines = ["fp/flags.cpp", "math/exp_log.cpp", "math/exp_log_tables.cpp", "math/limbs.cpp",
+            "math/wide_float.cpp", "math/trig.cpp", "calendar/doy.cpp", "penman/formulas.cpp",
+            "monpet/monthly_pet.cpp", "covstat/covstat.cpp", "linfit/linfit.cpp",
+            "movavg/running_mean.cpp", "threads/threads.cpp", "refet/atmosphere.cpp",
+            "refet/radiation.cpp", "refet/soil_heat.cpp", "refet/reference_et.cpp",
+            "refet/low_data.cpp"]
 
 # setuptools' build and metadata folders go where CMake's builds go, out of the sources.
 work = "build/setuptools"
