@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
 
@@ -120,7 +121,7 @@ void RecordWriter::flush() {
     const ssize_t written = descriptor::write_some(fd_, p, left);
     if (written < 0) {
       broken_pipe_ = errno == EPIPE;
-      failure_ = name_ + ": cannot write: " + std::strerror(errno);
+      failure_ = name_ + std::string(cannot_write) + std::strerror(errno);
       throw OutputError(failure_, broken_pipe_);
     }
     p += written;
