@@ -6,9 +6,11 @@
                [--weather weather.nc] [--output et.nc]
 
 Writes a synthetic NetCDF grid of daily weather (air temperature, relative humidity, sunshine,
-wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et
-through xarray.apply_ufunc on dask chunks of whole cell series, and the yearly totals (the sum
-of a year's days in date order, as penman's running total adds them), and writes both to NetCDF.
+wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et,
+one dask task for each chunk of whole cell series, and the yearly totals (the sum of a year's
+days in date order, as penman's running total adds them), and writes both to NetCDF. A chunk's
+task depends on that chunk's weather alone, its latitudes and dates inside the task, so that it
+runs where its weather was read.
 The cluster is a LocalCluster of --workers processes, one thread each, unless --scheduler
 gives the address of a running scheduler (tcp://host:8786). Every cell's values are those of
 hydrokit.et on that cell alone, whatever the chunks and the workers. The sizes of both files
@@ -113,9 +115,16 @@ WEATHER = ("t", "rh", "sunshine", "wind")  # hydrokit.et's temperature, humidity
 def daily_et(t, rh, sunshine, wind, latitude, dates):
     """hydrokit.et of a block of cells over (time, lat, lon), given the latitude of each of its
     rows and the date (numpy datetime64) of each of its days."""
-    year, month, day = (v[:, None, None] for v in calendar_of(dates))
-    return hydrokit.et(ALBEDO, latitude[:, None], HEIGHT, year, month, day, t, rh, sunshine, wind,
-                       threads=1)  # the cluster's workers are the parallelism
+    year, month, day = (v[:, None] for v in calendar_of(dates))
+    daily = numpy.empty(numpy.shape(t))
+    # A row at a time: its cells share a latitude, and hydrokit.et then computes the astronomy
+    # of each day of the year once for the row's whole series (a block of several rows at once
+    # would have it anew every day on every row).
+    for row, phi in enumerate(latitude):
+        daily[:, row] = hydrokit.et(ALBEDO, phi, HEIGHT, year, month, day, t[:, row], rh[:, row],
+                                    sunshine[:, row], wind[:, row],
+                                    threads=1)  # the cluster's workers are the parallelism
+    return daily
 
 
 def calendar_of(dates):
