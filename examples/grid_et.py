@@ -101,12 +101,12 @@ def file_sizes(rows, columns, years, chunk=(10, 25), first_year=2001):
 
 
 def year_totals(daily, years):
-    """The total of each year's days along the last axis, added in date order as a running
-    total adds them: (..., time) to (..., year), for `years` the year of each day, ascending."""
+    """The total of each year's days along the first axis, added in date order as a running
+    total adds them: (time, ...) to (year, ...), for `years` the year of each day, ascending."""
     starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
     ends = numpy.r_[starts[1:], len(years)]
-    return numpy.stack([numpy.add.accumulate(daily[..., start:end], axis=-1)[..., -1]
-                        for start, end in zip(starts, ends)], axis=-1)
+    return numpy.stack([numpy.add.accumulate(daily[start:end], axis=0)[-1]
+                        for start, end in zip(starts, ends)])
 
 
 WEATHER = ("t", "rh", "sunshine", "wind")  # hydrokit.et's temperature, humidity, sunshine, wind
@@ -134,11 +134,6 @@ def calendar_of(dates):
     return ((years.astype(numpy.int64) + 1970).astype(numpy.int32),
             (months - years.astype("datetime64[M]")).astype(numpy.int32) + 1,
             (days - months.astype("datetime64[D]")).astype(numpy.int32) + 1)
-
-
-def yearly_et(daily, years):
-    """year_totals of a block of daily values over (time, lat, lon): (year, lat, lon)."""
-    return numpy.moveaxis(year_totals(numpy.moveaxis(daily, 0, -1), years), -1, 0)
 
 
 def by_chunk(function, arrays, along, name, chunks=None):
@@ -170,8 +165,8 @@ def by_chunk(function, arrays, along, name, chunks=None):
 
 def evapotranspiration(weather):
     """Daily evapotranspiration (mm/day) of every cell of `weather`, and its yearly totals (mm):
-    lazy, one task for each dask chunk of cells over the whole period, as daily_et and yearly_et
-    compute them (at once when the weather is not in dask chunks)."""
+    lazy, one task for each dask chunk of cells over the whole period, as daily_et and
+    year_totals compute them (at once when the weather is not in dask chunks)."""
     fields = [weather[name].transpose("time", "lat", "lon") for name in WEATHER]
     latitude = weather["lat"].values.astype(numpy.float64)
     dates = weather["time"].values
@@ -180,7 +175,7 @@ def evapotranspiration(weather):
     if fields[0].chunks is None:
         values = [f.values for f in fields]
         daily_values = daily_et(*values, latitude, dates)
-        yearly_values = yearly_et(daily_values, years)
+        yearly_values = year_totals(daily_values, years)
     else:
         import dask.array
 
@@ -188,7 +183,7 @@ def evapotranspiration(weather):
         values = dask.array.core.unify_chunks(
             *[x for f in fields for x in (f.data.rechunk({0: -1}), "tyx")])[1]
         daily_values = by_chunk(daily_et, values, {1: latitude, 0: dates}, "et")
-        yearly_values = by_chunk(yearly_et, [daily_values], {0: years}, "et_year",
+        yearly_values = by_chunk(year_totals, [daily_values], {0: years}, "et_year",
                                  ((len(listed),),) + daily_values.chunks[1:])
     daily = xarray.DataArray(daily_values, coords=fields[0].coords, dims=fields[0].dims,
                              attrs={"units": "mm day-1", "long_name": "Penman evapotranspiration",
