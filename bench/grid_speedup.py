@@ -21,7 +21,9 @@ Computing is timed apart from reading: reading is bounded by the one file and th
 decompressing it, not by the workers. The scheduler's work stealing is off: the chunks are
 dealt out evenly, and a stolen task would move its chunk's 4 blocks to another worker. Each
 chunk's task depends on its own blocks alone (grid_et.by_chunk), so none moves otherwise; the
-bytes the workers sent one another while computing are said.
+bytes the workers sent one another while computing are said, and the CPU time the workers had
+while computing as a share of their cores' time (below 100 % when other processes took turns
+on those cores, or a worker waited for work).
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
 cells over 10 years (36.5 million cell days), with the load average from other work as said:
@@ -72,6 +74,11 @@ def sent(client):
     return sum(client.run(lambda dask_worker: dask_worker.transfer_outgoing_bytes_total).values())
 
 
+def cpu(client):
+    """Each worker process's CPU time so far, s."""
+    return client.run(time.process_time)
+
+
 def spread(times):
     return f"{statistics.median(times):6.3f} s [{min(times):.3f}-{max(times):.3f}]"
 
@@ -100,8 +107,9 @@ def read(client, path, chunk, workers):
 
 
 def run_cluster(path, chunk, count, cores, runs):
-    """(times of et, times of the totals, bytes sent while computing) on `count` workers."""
-    et_times, total_times, moved = [], [], 0
+    """(times of et, times of the totals, bytes sent while computing, the share of their cores
+    the workers had while computing) on `count` workers."""
+    et_times, total_times, moved, shares = [], [], 0, []
     with dask.config.set({"distributed.scheduler.work-stealing": False}):
         with grid_et.client_for(None, count) as client:
             client.wait_for_workers(count)
@@ -110,7 +118,7 @@ def run_cluster(path, chunk, count, cores, runs):
                 client.run(pin, core, workers=[worker])
             for run in range(runs + 1):
                 weather = read(client, path, chunk, workers)
-                before = sent(client)
+                before, used = sent(client), cpu(client)
                 started = time.perf_counter()
                 daily, yearly = grid_et.evapotranspiration(weather)
                 daily = client.persist(daily)
@@ -118,12 +126,14 @@ def run_cluster(path, chunk, count, cores, runs):
                 computed = time.perf_counter()
                 xarray.Dataset({"et_year": yearly, "et_highest": daily.max("time")}).compute()
                 finished = time.perf_counter()
+                used = sum(cpu(client)[w] - used[w] for w in workers)
                 if run > 0:  # the first warms the workers up
+                    shares.append(used / count / (finished - started))
                     et_times.append(computed - started)
                     total_times.append(finished - computed)
                     moved = max(moved, sent(client) - before)
                 del weather, daily, yearly
-    return et_times, total_times, moved
+    return et_times, total_times, moved, shares
 
 
 def run_threads(path, count, cores, runs):
@@ -182,14 +192,16 @@ def main():
               f"median [min-max] of {args.runs} runs after one; {load()}", flush=True)
         base = {}
         for count in counts:
-            et_times, total_times, moved = run_cluster(path, chunk, count, cores, args.runs)
+            et_times, total_times, moved, shares = run_cluster(path, chunk, count, cores,
+                                                               args.runs)
             both = [a + b for a, b in zip(et_times, total_times)]
             parts = {"et": et_times, "computing": both}
             base = base or {k: statistics.median(v) * count for k, v in parts.items()}
             share = {k: 100 * base[k] / statistics.median(v) / count for k, v in parts.items()}
             print(f"{count:2d} workers: et {spread(et_times)} ({share['et']:3.0f} % of linear), "
                   f"totals {spread(total_times)}, computing {spread(both)} "
-                  f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; {load()}",
+                  f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; "
+                  f"CPU {100 * statistics.median(shares):3.0f} % of their cores; {load()}",
                   flush=True)
         one = None
         for count in sorted({1, max(counts)}):
