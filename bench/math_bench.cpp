@@ -4,15 +4,22 @@
 //   build/default/bin/math_bench
 // The library picks exact products by FMA where the compiler targets it (-mfma, -march=haswell)
 // and by splitting elsewhere; build both ways to compare.
+//
+// The array forms (BM_array_<function>/<kernels>, one run per set of kernels the processor has)
+// give their time per element (per_element, in seconds), beside the C library's function in the
+// same loop over the same array (BM_array_<function>/c_library): throughput, where the calls above
+// give the time of one call after another.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <hydrokit/math/functions.h>
 
+#include "math/array_kernels.h"
 #include "math/exp_log_hard_cases.h"
 #include "math/trig_hard_cases.h"
 
@@ -199,6 +206,76 @@ void BM_acos_accurate_path(benchmark::State& s) {
 BENCHMARK(BM_sin_accurate_path);
 BENCHMARK(BM_tan_accurate_path);
 BENCHMARK(BM_acos_accurate_path);
+
+// Arrays: a whole array of arguments per iteration.
+void per_element(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+  state.counters["per_element"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * count),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void array_unary(benchmark::State& state, detail::UnaryKernel kernel,
+                 const std::vector<double>& x) {
+  std::vector<double> out(x.size());
+  for (auto _ : state) {
+    kernel(x.data(), out.data(), x.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  per_element(state);
+}
+
+void array_pow(benchmark::State& state, detail::BinaryKernel kernel) {
+  std::vector<double> out(count);
+  for (auto _ : state) {
+    kernel(pow_bases.data(), pow_exponents.data(), out.data(), count);
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  per_element(state);
+}
+
+template <double (*f)(double)>
+void c_array(const double* x, double* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = f(x[i]);
+}
+void c_array_pow(const double* x, const double* y, double* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::pow(x[i], y[i]);
+}
+
+struct ArrayBenchmark {
+  const char* name;
+  detail::UnaryKernel detail::ArrayKernels::*kernel;
+  detail::UnaryKernel c_library;
+  const std::vector<double>* x;
+};
+
+const bool arrays_registered = [] {
+  const ArrayBenchmark unaries[] = {
+      {"exp", &detail::ArrayKernels::exp, c_array<c_exp>, &exp_arguments},
+      {"exp10", &detail::ArrayKernels::exp10, c_array<c_exp10>, &exp10_arguments},
+      {"log", &detail::ArrayKernels::log, c_array<c_log>, &log_arguments},
+      {"sin", &detail::ArrayKernels::sin, c_array<c_sin>, &angle_arguments},
+      {"cos", &detail::ArrayKernels::cos, c_array<c_cos>, &angle_arguments},
+      {"tan", &detail::ArrayKernels::tan, c_array<c_tan>, &angle_arguments},
+      {"acos", &detail::ArrayKernels::acos, c_array<c_acos>, &acos_arguments},
+  };
+  for (const ArrayBenchmark& b : unaries) {
+    const std::string name = std::string("BM_array_") + b.name + "/";
+    for (const detail::ArrayKernels* kernels : detail::available_array_kernels()) {
+      benchmark::RegisterBenchmark((name + kernels->name).c_str(), array_unary, kernels->*b.kernel,
+                                   *b.x);
+    }
+    benchmark::RegisterBenchmark((name + "c_library").c_str(), array_unary, b.c_library, *b.x);
+  }
+  for (const detail::ArrayKernels* kernels : detail::available_array_kernels()) {
+    benchmark::RegisterBenchmark((std::string("BM_array_pow/") + kernels->name).c_str(), array_pow,
+                                 kernels->pow);
+  }
+  benchmark::RegisterBenchmark("BM_array_pow/c_library", array_pow, c_array_pow);
+  return true;
+}();
 
 }  // namespace
 }  // namespace hydrokit::math

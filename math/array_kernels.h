@@ -10,16 +10,19 @@
 // ends of the range), to the scalar function. out may be x (or y) itself, so a kernel reads a
 // vector of arguments before it writes their results. n may be any count, 0 included.
 //
-// A set for an instruction set beyond baseline x86-64 lives in translation units of its own,
-// compiled with that set's -m flags (math/CMakeLists.txt), and runs only where the processor has
-// it. Such a unit must not define or instantiate anything that baseline code could share: no
-// inline function or template of another header that it calls out of line (the linker would keep
-// one copy, perhaps the one with the wider instructions). Its kernels therefore take plain
-// pointers, call intrinsics and the out-of-line scalar functions, and keep their helpers in an
-// unnamed namespace.
+// A set for an instruction set beyond baseline x86-64 lives in translation units of its own, each
+// of which selects that set itself (#pragma GCC target, or clang's attribute pragma, before any
+// include), so that a build that lists the unit needs no flags for it (math/CMakeLists.txt, and
+// setup.py if it lists them, compile it as they compile the rest). The build defines
+// HYDROKIT_MATH_X86_KERNELS for arrays.cpp where it compiles these units; without it the portable
+// set serves alone. A set runs only where the processor has its instructions. Such a unit must not
+// define or instantiate anything that baseline code could share: no inline function or template of
+// another header that it calls out of line (the linker would keep one copy, perhaps the one with
+// the wider instructions). Its kernels therefore take plain pointers, call intrinsics and the
+// out-of-line scalar functions, and keep their helpers in an unnamed namespace.
 //
 // To add a kernel: declare it here, define it in the instruction set's unit (or one of its own,
-// with the same flags), and put it in that set's table in arrays.cpp.
+// with the same pragmas), and put it in that set's table in arrays.cpp.
 #include <cstddef>
 #include <span>
 
@@ -53,7 +56,6 @@ void cos_portable(const double* x, double* out, std::size_t n);
 void tan_portable(const double* x, double* out, std::size_t n);
 void acos_portable(const double* x, double* out, std::size_t n);
 
-// The build defines HYDROKIT_MATH_X86_KERNELS where it compiles these (x86-64 only).
 #if defined(HYDROKIT_MATH_X86_KERNELS) && defined(__x86_64__)
 #define HYDROKIT_MATH_HAS_X86_KERNELS 1
 // AVX2 with FMA, 4 lanes (exp_log_avx2.cpp); AVX-512F, 8 lanes (exp_log_avx512.cpp).

@@ -149,17 +149,10 @@ bool rounds_alike(const DoubleDouble& v, double bound, double& result) {
 // two doubles needs y an integer or a fraction n/2^k with x a perfect 2^k-th power.
 bool is_power(double x, double y, std::uint64_t odd, int e2) {
   auto odd_part = [](double v, std::uint64_t& mantissa, int& exponent) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
-    mantissa = bits & 0x000fffffffffffffu;
-    exponent = -1074;
-    if (biased != 0) {
-      mantissa |= std::uint64_t{1} << 52;
-      exponent = biased - 1075;
-    }
-    const int zeros = std::countr_zero(mantissa);
-    mantissa >>= zeros;
-    exponent += zeros;
+    const detail::DoubleParts parts = detail::double_parts(v);
+    const int zeros = std::countr_zero(parts.mantissa);
+    mantissa = parts.mantissa >> zeros;
+    exponent = parts.exponent + zeros;
   };
   std::uint64_t mx, my;
   int ex, ey;

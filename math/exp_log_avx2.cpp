@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
-// exp, log, exp10 and pow over arrays, four lanes at a time with AVX2 and FMA. Compiled with
-// -mavx2 -mfma (math/CMakeLists.txt) and run only where the processor has both
-// (arrays.cpp); see array_kernels.h for what such a unit may hold.
+// exp, log, exp10 and pow over arrays, four lanes at a time with AVX2 and FMA. The unit selects its
+// instruction set itself, so that every build that lists it compiles it as it is (the rest of the
+// library stays baseline), and runs only where the processor has it (arrays.cpp); see
+// array_kernels.h for what such a unit may hold.
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,fma"))), apply_to = function)
+#else
+#pragma GCC target("avx2,fma")
+#endif
 #include <immintrin.h>
 
 #include <cstddef>
@@ -49,4 +55,7 @@ void pow_avx2(const double* x, const double* y, double* out, std::size_t n) {
 }
 
 }  // namespace hydrokit::math::detail
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #endif

@@ -1,8 +1,14 @@
 // SPDX-License-Identifier: MIT
-// exp, log, exp10 and pow over arrays, eight lanes at a time with AVX-512F. Compiled with
-// -mavx512f (math/CMakeLists.txt) and run only where the processor has it (arrays.cpp); see
+// exp, log, exp10 and pow over arrays, eight lanes at a time with AVX-512F. The unit selects its
+// instruction set itself, so that every build that lists it compiles it as it is (the rest of the
+// library stays baseline), and runs only where the processor has it (arrays.cpp); see
 // array_kernels.h for what such a unit may hold.
 #if defined(__x86_64__)
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
+#else
+#pragma GCC target("avx512f")
+#endif
 #include <immintrin.h>
 
 #include <cstddef>
@@ -53,4 +59,7 @@ void pow_avx512(const double* x, const double* y, double* out, std::size_t n) {
 }
 
 }  // namespace hydrokit::math::detail
+#if defined(__clang__)
+#pragma clang attribute pop
+#endif
 #endif

@@ -17,14 +17,11 @@
 #include <hydrokit/math/functions.h>
 
 #include "exp_log_tables.h"
+#include "lanes_double_double.h"
 
 namespace hydrokit::math::detail {
 namespace {
 namespace lanes {
-
-using V = Lanes::V;
-using I = Lanes::I;
-constexpr std::size_t count = Lanes::count;
 
 // The scalar path's constants (exp_log.cpp).
 constexpr double shifter = 0x1.8p52;
@@ -43,47 +40,6 @@ constexpr double largest = 0x1.fffffffffffffp1023;
 // LogStep's three doubles (factor, log.hi, log.lo) as one row of a table of doubles.
 static_assert(sizeof(LogStep) == 3 * sizeof(double));
 static_assert(sizeof(DoubleDouble) == 2 * sizeof(double));
-
-inline V broadcast(double a) {
-  return V{} + a;
-}
-inline I bits(V v) {
-  return reinterpret_cast<I>(v);
-}
-inline V from_bits(I i) {
-  return reinterpret_cast<V>(i);
-}
-inline V abs(V v) {
-  return from_bits(bits(v) & 0x7fffffffffffffff);
-}
-// The lanes' integers 0 <= i < 2^52 as doubles, exactly.
-inline V to_double(I i) {
-  return from_bits(i | 0x4330000000000000) - 0x1p52;
-}
-
-struct Pair {
-  V hi;
-  V lo;
-};
-
-inline Pair two_sum(V a, V b) {
-  const V s = a + b;
-  const V bb = s - a;
-  const V err = (a - (s - bb)) + (b - bb);
-  return {s, err};
-}
-inline Pair fast_two_sum(V a, V b) {
-  const V s = a + b;
-  return {s, b - (s - a)};
-}
-inline Pair two_product(V a, V b) {
-  const V p = a * b;
-  return {p, Lanes::multiply_subtract(a, b, p)};
-}
-inline Pair multiply(Pair a, Pair b) {
-  const Pair p = two_product(a.hi, b.hi);
-  return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
 
 // 2^m (v.hi + v.lo), with 2^m as a double.
 struct Scaled {
@@ -171,14 +127,14 @@ inline Pair log_core(V x) {
   return fast_two_sum(s3.hi, tail);
 }
 
-// One vector of results from one of arguments: `evaluate(x, ok)` clears `ok` in the lanes it
-// cannot decide, which `scalar` then evaluates.
+// One vector of results from one of arguments: `evaluate(x, ok)` clears `ok` (set in every lane)
+// in the lanes it cannot decide, which `scalar` then evaluates.
 template <class Evaluate>
 inline void unary(const double* x, double* out, std::size_t n, double (*scalar)(double),
                   Evaluate evaluate) {
   auto block = [&](const double* from, double* to) {
     const V v = Lanes::load(from);
-    auto ok = v == v;
+    auto ok = V{} == V{};
     const V result = evaluate(v, ok);
     if (Lanes::all(ok)) {
       Lanes::store(to, result);
@@ -196,9 +152,10 @@ inline void unary(const double* x, double* out, std::size_t n, double (*scalar)(
   std::size_t i = 0;
   for (; i + count <= n; i += count) block(x + i, out + i);
   if (i == n) return;
-  double args[count] = {};
+  // The last argument again in the lanes past the end: no work, and no flag, of their own.
+  double args[count];
   double results[count];
-  for (std::size_t l = 0; i + l < n; ++l) args[l] = x[i + l];
+  for (std::size_t l = 0; l < count; ++l) args[l] = x[i + l < n ? i + l : n - 1];
   block(args, results);
   for (std::size_t l = 0; i + l < n; ++l) out[i + l] = results[l];
 }
@@ -209,7 +166,7 @@ inline void binary(const double* x, const double* y, double* out, std::size_t n,
   auto block = [&](const double* from_x, const double* from_y, double* to) {
     const V vx = Lanes::load(from_x);
     const V vy = Lanes::load(from_y);
-    auto ok = vx == vx;
+    auto ok = V{} == V{};
     const V result = evaluate(vx, vy, ok);
     if (Lanes::all(ok)) {
       Lanes::store(to, result);
@@ -229,22 +186,30 @@ inline void binary(const double* x, const double* y, double* out, std::size_t n,
   std::size_t i = 0;
   for (; i + count <= n; i += count) block(x + i, y + i, out + i);
   if (i == n) return;
-  double xs[count] = {};
-  double ys[count] = {};
+  double xs[count];
+  double ys[count];
   double results[count];
-  for (std::size_t l = 0; i + l < n; ++l) {
-    xs[l] = x[i + l];
-    ys[l] = y[i + l];
+  for (std::size_t l = 0; l < count; ++l) {
+    xs[l] = x[i + l < n ? i + l : n - 1];
+    ys[l] = y[i + l < n ? i + l : n - 1];
   }
   block(xs, ys, results);
   for (std::size_t l = 0; i + l < n; ++l) out[i + l] = results[l];
 }
 
 // Each evaluation first replaces the arguments it leaves to the scalar path by harmless ones, so
-// that no lane computes with an infinity or a NaN of its own making.
+// that no lane computes with an infinity or a NaN of its own making, and each lane raises the
+// floating-point flags that the scalar function raises. NaNs go first, by an equality (an ordered
+// comparison with a NaN raises the invalid flag, which the scalar function does not). Tiny
+// arguments of exp and exp10, whose squares underflow, go to the scalar path, whose exact
+// products by splitting raise the underflow and denormal flags where a fused product may not.
+constexpr double tiny = 0x1p-300;
+
 template <class Mask>
 inline V exp_lanes(V x, Mask& ok) {
-  ok = ok & (x >= exp_low) & (x <= exp_high);
+  ok = x == x;
+  const V number = ok ? x : V{};
+  ok = ok & (number >= exp_low) & (number <= exp_high) & (abs(number) >= tiny);
   const V xs = ok ? x : V{};
   return finish(exp_core(xs, V{}), broadcast(exp_bound), ok);
 }
@@ -252,7 +217,9 @@ inline V exp_lanes(V x, Mask& ok) {
 template <class Mask>
 inline V exp10_lanes(V x, Mask& ok) {
   // 307 ln10 < 707.
-  ok = ok & (x >= -307.0) & (x <= 307.0);
+  ok = x == x;
+  const V number = ok ? x : V{};
+  ok = ok & (number >= -307.0) & (number <= 307.0) & (abs(number) >= tiny);
   const V xs = ok ? x : V{};
   const Pair p = two_product(xs, broadcast(log_ten.hi));
   const Pair t = fast_two_sum(p.hi, p.lo + xs * log_ten.lo);
@@ -261,7 +228,9 @@ inline V exp10_lanes(V x, Mask& ok) {
 
 template <class Mask>
 inline V log_lanes(V x, Mask& ok) {
-  ok = ok & (x >= least_normal) & (x <= largest);
+  ok = x == x;
+  const V number = ok ? x : V{};
+  ok = ok & (number >= least_normal) & (number <= largest);
   const V xs = ok ? x : broadcast(1.0);
   const Pair v = log_core(xs);
   const V err = log_bound * abs(v.hi);
@@ -271,14 +240,22 @@ inline V log_lanes(V x, Mask& ok) {
   return up;
 }
 
-// x > 0 normal and y finite; y log x within exp's range.
+// x > 0 normal and y finite; y log x within exp's range, and not tiny unless 0 (x = 1). Where y
+// is 0 the scalar function returns 1 without a look at x, and so without its flags: x is
+// replaced by 1 before any operation, by a test of y's bits that raises no flag.
 template <class Mask>
 inline V pow_lanes(V x, V y, Mask& ok) {
-  ok = ok & (x >= least_normal) & (x <= largest) & (abs(y) <= largest);
+  const auto y_zero = (bits(y) << 1) == 0;
+  const V x_used = y_zero ? broadcast(1.0) : x;
+  ok = (x_used == x_used) & (y == y) & (y_zero == 0);
+  const V number = ok ? x_used : V{};
+  const V y_number = ok ? y : V{};
+  ok = ok & (number >= least_normal) & (number <= largest) & (abs(y_number) <= largest);
   const V xs = ok ? x : broadcast(1.0);
   const Pair log_x = log_core(xs);
   const V estimate = log_x.hi * (ok ? y : V{});
-  ok = ok & (estimate >= exp_low) & (estimate <= exp_high);
+  ok = ok & (estimate >= exp_low) & (estimate <= exp_high) &
+       ((abs(estimate) >= tiny) | (estimate == 0.0));
   const V ys = ok ? y : V{};
   const Pair p = two_product(log_x.hi, ys);
   const Pair t = fast_two_sum(p.hi, p.lo + log_x.lo * ys);

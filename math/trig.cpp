@@ -71,29 +71,19 @@ bool round_if_certain(DoubleDouble y, double eps, double* result) {
 
 // ---- Reduction ------------------------------------------------------------------------------
 
-// 2^32 words - f, for f in [1/2, 1): the distance to the next integer.
-void complement(std::uint32_t* fraction, int words) {
-  std::uint64_t borrow = 0;
-  for (int i = 0; i < words; ++i) {
-    const std::uint64_t t = 0 - std::uint64_t{fraction[i]} - borrow;
-    fraction[i] = static_cast<std::uint32_t>(t);
-    borrow = (t >> 32) & 1;
-  }
-}
-
 struct Quadrant {
   std::uint32_t k;  // modulo 4
   bool negative;    // ax 2/pi below k
 };
 
-// ax 2/pi = k + f with k an integer and |f| <= 1/2: k modulo 4, and |f| truncated in words (the
-// least significant first). Bits of 2/pi that only add multiples of 4 are skipped; those past
-// the window add less than 2^85 / 2^(32 (words + 1)).
-Quadrant reduce_bits(double ax, std::uint32_t* fraction, int words) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(ax);
-  const std::uint64_t m = (bits & 0xfffffffffffffULL) | (std::uint64_t{1} << 52);
-  const int q = static_cast<int>(bits >> 52) - 1075;  // ax = m 2^q
-  // The window's bit j is bit s + j of 2/pi (bit i weighs 2^-i); then ax 2/pi = m W 2^-32 words
+// ax 2/pi = k + f with k an integer and |f| <= 1/2: k modulo 4, and |f| truncated to the
+// fraction's limbs. Bits of 2/pi that only add multiples of 4 are skipped; those past the window
+// add less than 2^85 / 2^(32 (Words + 1)).
+template <std::size_t Words>
+Quadrant reduce_bits(double ax, Limbs<Words>& fraction) {
+  const DoubleParts parts = double_parts(ax);  // ax = m 2^q, normal
+  const int q = parts.exponent;
+  // The window's bit j is bit s + j of 2/pi (bit i weighs 2^-i); then ax 2/pi = m W 2^-32 Words
   // modulo 4, for the window read as the integer W.
   const int s = q - 31;
   const auto word_at = [](int first) -> std::uint32_t {  // bits first ... first + 31
@@ -107,22 +97,14 @@ Quadrant reduce_bits(double ax, std::uint32_t* fraction, int words) {
     if (offset == 0) return high;
     return (high << offset) | (two_over_pi_words[index + 1] >> (32 - offset));
   };
-  const int window = words + 1;
-  std::uint32_t product[18] = {};
-  const std::uint64_t m_low = m & 0xffffffffU;
-  const std::uint64_t m_high = m >> 32;
-  for (int i = 0; i < window; ++i) {
-    const std::uint64_t w = word_at(s + 32 * (window - 1 - i));
-    std::uint64_t t = w * m_low + product[i];
-    product[i] = static_cast<std::uint32_t>(t);
-    t = (t >> 32) + w * m_high + product[i + 1];
-    product[i + 1] = static_cast<std::uint32_t>(t);
-    product[i + 2] = static_cast<std::uint32_t>(t >> 32);
-  }
-  for (int i = 0; i < words; ++i) fraction[i] = product[i];
-  const bool past_half = (fraction[words - 1] >> 31) != 0;
-  if (past_half) complement(fraction, words);
-  return {(product[words] + (past_half ? 1 : 0)) & 3, past_half};
+  constexpr int window = static_cast<int>(Words) + 1;
+  Limbs<window> w;
+  for (int i = 0; i < window; ++i) w[i] = word_at(s + 32 * (window - 1 - i));
+  const Limbs<window + 2> p = product(placed<2>(parts.mantissa, 0), w);
+  fraction = limbs_from<Words>(p, 0);
+  const bool past_half = (fraction[Words - 1] >> 31) != 0;
+  if (past_half) fraction = negated(fraction);  // the distance to the next integer
+  return {(p[Words] + (past_half ? 1 : 0)) & 3, past_half};
 }
 
 struct Reduced {
@@ -151,8 +133,8 @@ bool reduce_fast(double ax, Reduced* out) {
     return true;
   }
   // Seven words of the fraction, exact to 2^-171.
-  std::uint32_t f[7];
-  const Quadrant quadrant = reduce_bits(ax, f, 7);
+  Limbs<7> f;
+  const Quadrant quadrant = reduce_bits(ax, f);
   if (f[6] == 0) return false;  // |f| < 2^-32
   // f >= 2^-32 from five words: each step below 2^-105 f, the words left out below 2^-128 f.
   DoubleDouble fraction = two_sum(f[6] * 0x1p-32, f[5] * 0x1p-64);
@@ -248,26 +230,9 @@ Fixed half_pi_fixed() {
 // The double nearest a / b, for a, b > 0 below 2: both brought to [1/2, 2) first, so that the
 // quotient keeps every bit.
 double round_quotient(const Fixed& a, const Fixed& b) {
-  const int za = a[fixed_fraction_words] != 0 ? 0 : fraction_leading_zeros(a);
-  const int zb = b[fixed_fraction_words] != 0 ? 0 : fraction_leading_zeros(b);
-  return round_to_double(divide(shift_left(a, za), shift_left(b, zb)), zb - za);
-}
-
-// v truncated to fixed point, for 0 <= v < 2^32.
-Fixed fixed_from_double(double v) {
-  Fixed a{};
-  if (v == 0) return a;
-  int e = 0;
-  const double m = std::frexp(v, &e);
-  const auto mantissa = static_cast<std::uint64_t>(std::ldexp(m, 53));
-  const int lowest = e - 53 + fixed_fraction_bits;
-  for (int b = 0; b < 53; ++b) {
-    const int position = lowest + b;
-    if (position >= 0 && ((mantissa >> b) & 1) != 0) {
-      a[position / 32] |= std::uint32_t{1} << (position % 32);
-    }
-  }
-  return a;
+  const int za = a[fixed_fraction_words] != 0 ? 0 : leading_zeros(a) - 32;
+  const int zb = b[fixed_fraction_words] != 0 ? 0 : leading_zeros(b) - 32;
+  return round_to_double(divide(shifted_left(a, za), shifted_left(b, zb)), zb - za);
 }
 
 }  // namespace
@@ -307,10 +272,9 @@ bool fast_trig(Trig f, double ax, double* result) {
 double accurate_trig(Trig f, double ax) {
   // Fifteen words of the fraction of ax 2/pi, exact to 2^-427; r = f pi/2 from the top thirteen,
   // |r| >= 2^-62 for every double, so that sin r keeps more than 340 bits.
-  std::uint32_t words[15];
-  const auto [k, negative] = reduce_bits(ax, words, 15);
-  Fixed fraction{};
-  for (int i = 0; i < fixed_fraction_words; ++i) fraction[i] = words[i + 2];
+  Limbs<15> words;
+  const auto [k, negative] = reduce_bits(ax, words);
+  const Fixed fraction = limbs_from<fixed_words>(words, 2);  // the integer limb zero
   Fixed sin_r;
   Fixed cos_r;
   sin_cos_series(fraction * half_pi_fixed(), &sin_r, &cos_r);
@@ -396,19 +360,18 @@ double accurate_acos(double x, DoubleDouble approximation) {
   y = approximation.lo < 0 ? y - fixed_from_double(-approximation.lo)
                            : y + fixed_from_double(approximation.lo);
   const Fixed half_pi = half_pi_fixed();
-  const Fixed zero{};
-  const Fixed target = x < 0 ? zero - fixed_from_double(-x) : fixed_from_double(x);
+  const Fixed target = x < 0 ? negated(fixed_from_double(-x)) : fixed_from_double(x);
   const auto is_negative = [](const Fixed& v) { return (v[fixed_fraction_words] >> 31) != 0; };
   for (int step = 0; step < 3; ++step) {
     const Fixed z = y - half_pi;
     const bool z_negative = is_negative(z);
     Fixed sin_z;
     Fixed cos_z;
-    sin_cos_series(z_negative ? zero - z : z, &sin_z, &cos_z);
-    const Fixed cos_y = z_negative ? sin_z : zero - sin_z;
+    sin_cos_series(z_negative ? negated(z) : z, &sin_z, &cos_z);
+    const Fixed cos_y = z_negative ? sin_z : negated(sin_z);
     const Fixed residual = cos_y - target;
     const bool too_small = !is_negative(residual);  // cos y > x: y below acos x
-    const Fixed correction = divide(too_small ? residual : zero - residual, cos_z);
+    const Fixed correction = divide(too_small ? residual : negated(residual), cos_z);
     y = too_small ? y + correction : y - correction;
   }
   return round_to_double(y, 0);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The accurate path's arithmetic: binary floating point with a 256-bit significand, for the few
-// arguments whose double-double evaluation is too close to a rounding boundary to decide.
-// Internal to hydrokit::math. Every operation truncates, so each has a relative error below
-// 2^-254; the callers bound the sum of these.
+// The accurate path of exp and log: binary floating point with a 256-bit significand (limbs.h),
+// for the few arguments whose double-double evaluation is too close to a rounding boundary to
+// decide. Internal to hydrokit::math. Every operation truncates, so each has a relative error
+// below 2^-254; the callers bound the sum of these.
 
-#include <array>
 #include <cstdint>
+
+#include "limbs.h"
 
 namespace hydrokit::math::detail {
 
@@ -15,7 +16,7 @@ namespace hydrokit::math::detail {
 /// top bit of limb[7] set) unless it is zero (every limb zero).
 struct Wide {
   static constexpr int limbs = 8;
-  std::array<std::uint32_t, limbs> limb;
+  Limbs<limbs> limb;
   int exponent;
   bool negative;
 };
@@ -34,25 +35,12 @@ Wide exp_wide(const Wide& t);
 /// below 2^-227, so relative error below 2^-174 (|log x| >= 2^-53 for x != 1).
 Wide log_wide(double x, double y0_hi, double y0_lo);
 
-/// The double nearest to w, for a value known as w within relative error 2^-error_bits. When the
-/// value may lie on either side of a midpoint between two doubles, near_midpoint is set:
-/// midpoint_odd * 2^midpoint_exponent is that midpoint (midpoint_odd odd), for the caller to
-/// decide exactly, and even is its neighbour with an even last bit, the rounding of a value that
-/// is the midpoint. Subnormal results and overflow to infinity included.
-struct Rounded {
-  double value;
-  bool near_midpoint;
-  double even;
-  std::uint64_t midpoint_odd;
-  int midpoint_exponent;
-};
+/// The double nearest to w, for a value known as w within relative error 2^-error_bits, with
+/// what limbs.h's round_to_double tells of a nearby midpoint.
 Rounded round_to_double(const Wide& w, int error_bits);
 
 /// How many evaluations took the accurate path, in every thread together (for measurements).
 std::uint64_t accurate_evaluations();
 void count_accurate_evaluation();
-
-/// v * 2^n, exact wherever the result is a double (or overflows to infinity).
-double scale_by_power_of_two(double v, int n);
 
 }  // namespace hydrokit::math::detail

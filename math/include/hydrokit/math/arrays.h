@@ -5,7 +5,8 @@
 /// out[i] = f(x[i]). Each element has the same bits as the scalar function gives it, on every
 /// machine: where the processor has vector units (AVX2 with FMA, AVX-512), the elements are
 /// evaluated several at a time, and an element whose rounding the vector evaluation cannot decide
-/// is finished by the scalar function. The vector unit is chosen once, at the first call.
+/// is finished by the scalar function. The vector unit is chosen once, at the first call. The
+/// floating-point flags raised are those that the scalar function raises on the same elements.
 ///
 /// The output takes its size from the input: a call whose spans differ in size throws
 /// std::invalid_argument naming the function and the argument, before anything is read or
