@@ -12,6 +12,8 @@
 
 #include <hydrokit/covstat/covstat.h>
 
+#include "program_support/reserved_storage.h"
+
 namespace hydrokit::covstat {
 
 const shell::Usage usage{
@@ -23,17 +25,16 @@ const shell::Usage usage{
 
 namespace {
 
-// The parameters that one report row holds; the data are held as they come.
+// The parameters that one report row holds.
 constexpr std::int32_t kParameters = 10;
-// Rows held before the data ask for more: the storage follows the data read, not the count
-// that the input announces (which may be far more than the input holds).
-constexpr std::size_t kFirstRows = 10000;
 
-// The data of `columns` parameters stored by columns, as the routine addresses them, with room
-// for more rows made as data arrive: the rows held double, up to the count announced.
+// The data of `columns` parameters stored by columns, as the routine addresses them: room for
+// `first_rows` rows at the first datum, then for more as data arrive, the rows held doubling up
+// to the count announced.
 class Columns {
  public:
-  Columns(std::size_t columns, std::size_t most_rows) : columns_(columns), most_rows_(most_rows) {}
+  Columns(std::size_t columns, std::size_t first_rows, std::size_t most_rows)
+      : columns_(columns), first_rows_(first_rows), most_rows_(most_rows) {}
 
   void append(std::size_t row, std::span<const double> values) {
     if (row == rows_) grow();
@@ -44,7 +45,7 @@ class Columns {
 
  private:
   void grow() {
-    const std::size_t rows = std::min(most_rows_, std::max(kFirstRows, 2 * rows_));
+    const std::size_t rows = std::min(most_rows_, std::max(first_rows_, 2 * rows_));
     // Left unset: only the rows of data read are ever read back.
     auto data = std::make_unique_for_overwrite<double[]>(rows * columns_);
     for (std::size_t j = 0; j < columns_; ++j) {
@@ -54,7 +55,7 @@ class Columns {
     rows_ = rows;
   }
 
-  std::size_t columns_, most_rows_;
+  std::size_t columns_, first_rows_, most_rows_;
   std::size_t rows_ = 0;
   std::unique_ptr<double[]> data_;
 };
@@ -84,8 +85,11 @@ void program(shell::Session& session) {
   }
 
   const std::size_t data = n > 0 ? std::size_t(n) : 0, used = m > 0 ? std::size_t(m) : 0;
-  // With no parameters there is nothing to hold, however many data.
-  Columns x(used, used > 0 ? data : 0), dx(used, used > 0 ? data : 0);
+  // With no parameters there is nothing to hold, however many data. The rows announced are held
+  // from the start as far as reserved storage goes (a datum's values and uncertainties).
+  const std::size_t first_rows =
+      std::max<std::size_t>(1, program_support::records_to_reserve(n, 2 * used * sizeof(double)));
+  Columns x(used, first_rows, used > 0 ? data : 0), dx(used, first_rows, used > 0 ? data : 0);
   std::array<double, 2 * kParameters> datum{};
   for (std::size_t i = 0; i < data; ++i) {
     // The m values, then their m uncertainties; with no parameters the read skips a record.

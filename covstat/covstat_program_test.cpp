@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include <hydrokit/io/messages.h>
+
 #include "testing/process.h"
 
 namespace hydrokit::covstat {
@@ -70,8 +72,9 @@ TEST(CovstatProgram, CountBeyondAnyStorageFailsWhereTheInputEnds) {
     const auto run = run_program(program_path("covstat"), input + "\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err,
-              "covstat: standard input, line 3: expected a real number, found end of input\n");
+    EXPECT_EQ(run.err, "covstat: standard input, line 3: expected " +
+                           std::string(io::a_real_number) + ", " +
+                           std::string(io::found_end_of_input) + "\n");
   }
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
 #include <random>
@@ -198,6 +200,59 @@ TEST(Covstat, MatchesPlainTwinBitForBitOnIrregularData) {
   }
 }
 
+// The data as the twin takes them, laid into storage of the given steps (NaN where no element
+// lies, so that reading one shows), and the routine's results compared with the twin's bits.
+void expect_twin_bits(const std::vector<std::vector<double>>& x,
+                      const std::vector<std::vector<double>>& dx, std::size_t m,
+                      std::size_t row_step, std::size_t column_step) {
+  const std::size_t n = x.size();
+  const std::size_t size = n == 0 ? 1 : (n - 1) * row_step + (m - 1) * column_step + 1;
+  std::vector<double> xs(size, kNaN), dxs(size, kNaN);
+  for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t j = 0; j < m; ++j) {
+      xs[k * row_step + j * column_step] = x[k][j];
+      dxs[k * row_step + j * column_step] = dx[k][j];
+    }
+  }
+  const WeightedStatistics got =
+      covstat(Strided{xs, n, m, row_step, column_step}, Strided{dxs, n, m, row_step, column_step});
+  const Twin expected = twin(x, dx, m);
+  const auto same = [](double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+           (std::isnan(a) && std::isnan(b));
+  };
+  for (std::size_t i = 0; i < m; ++i) {
+    EXPECT_PRED2(same, got.means[i], expected.ave[i]) << i;
+    for (std::size_t j = 0; j < m; ++j) {
+      EXPECT_PRED2(same, got.covariance[j * m + i], expected.cov[i][j]) << i << ", " << j;
+      EXPECT_PRED2(same, got.correlation[j * m + i], expected.cor[i][j]) << i << ", " << j;
+    }
+  }
+}
+
+TEST(Covstat, EveryLayoutGivesTheTwinsBitsOnRandomData) {
+  std::mt19937_64 random(1221);
+  std::uniform_real_distribution<double> value(-1e3, 1e3), spread(1e-3, 30.0);
+  // Data counts about the blocks of rows the sums run in, parameters about the vector lanes.
+  for (const std::size_t n :
+       {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
+    for (const std::size_t m : {1, 2, 3, 4, 5, 8, 10, 13}) {
+      std::vector<std::vector<double>> x(n, std::vector<double>(m)), dx = x;
+      for (std::size_t k = 0; k < n; ++k) {
+        for (std::size_t j = 0; j < m; ++j) {
+          // Values of very different sizes, so that the order of the additions shows.
+          x[k][j] = value(random) * std::ldexp(1.0, int(k % 7) * 9 - 20);
+          dx[k][j] = spread(random);
+        }
+      }
+      SCOPED_TRACE(testing::Message() << n << " data, " << m << " parameters");
+      expect_twin_bits(x, dx, m, m, 1);          // order "C"
+      expect_twin_bits(x, dx, m, 1, n);          // order "F"
+      expect_twin_bits(x, dx, m, 3 * m + 1, 2);  // every other column of a wider table
+    }
+  }
+}
+
 // Three parameters over four data, each with its own uncertainties.
 Table three_parameters() {
   Table t(4, 3);
@@ -285,6 +340,16 @@ TEST(Covstat, NoParametersGiveEmptyResults) {
   EXPECT_TRUE(t.result.correlation.empty());
 }
 
+template <class View>
+void expect_rejected(const View& x, const View& dx, const char* message) {
+  try {
+    covstat(x, dx);
+    ADD_FAILURE() << message;
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), message);
+  }
+}
+
 TEST(Covstat, CallOutsideTheContractIsRejectedNamingTheArgument) {
   const std::vector<double> values(12, 1.0), fewer(11, 1.0);
   const ColumnMajor x{values, 4, 3, 4};
@@ -310,14 +375,32 @@ TEST(Covstat, CallOutsideTheContractIsRejectedNamingTheArgument) {
        "covstat: argument 'x' holds 12 values, fewer than its 2 columns of leading dimension 9 "
        "take"},
   };
-  for (const auto& c : cases) {
-    try {
-      covstat(c.x, c.dx);
-      ADD_FAILURE() << c.message;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), c.message);
-    }
-  }
+  for (const auto& c : cases) expect_rejected(c.x, c.dx, c.message);
+  const struct {
+    Strided x, dx;
+    const char* message;
+  } strided[] = {
+      {{values, 4, 3, 3, 1},
+       {values, 4, 2, 3, 1},
+       "covstat: argument 'dx' has 4 rows and 2 columns, not the 4 and 3 of x"},
+      {{values, 4, 3, 3, 1},
+       {fewer, 4, 3, 3, 1},
+       "covstat: argument 'dx' holds 11 values, fewer than its 4 rows of step 3 and 3 columns of "
+       "step 1 take"},
+      {{values, 4, 3, 1, 5},
+       {values, 4, 3, 1, 4},
+       "covstat: argument 'x' holds 12 values, fewer than its 4 rows of step 1 and 3 columns of "
+       "step 5 take"},
+      {{values, 13, 1, 1, 0},
+       {values, 13, 1, 1, 0},
+       "covstat: argument 'x' holds 12 values, fewer than its 13 rows of step 1 and 1 columns of "
+       "step 0 take"},
+      {{values, 2, 2, std::size_t{1} << 63, 1},
+       {values, 2, 2, 3, 1},
+       "covstat: argument 'x' holds 12 values, fewer than its 2 rows of step 9223372036854775808 "
+       "and 2 columns of step 1 take"},
+  };
+  for (const auto& c : strided) expect_rejected(c.x, c.dx, c.message);
 }
 
 }  // namespace

@@ -15,9 +15,7 @@
 namespace hydrokit::io {
 namespace {
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+using digits_detail::is_digit;
 
 char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -84,34 +82,6 @@ int digit_count(std::uint64_t v) {
   return guess + (v >= powers_of_ten[guess] || v == 0 ? 1 : 0);
 }
 
-// Writes the `count` lowest decimal digits of `v`, zero-filled, to end just before `end`;
-// returns where they begin. Pairs of digits at a time, in 32-bit arithmetic once the rest fits.
-char* put_digits(std::uint64_t v, int count, char* end) {
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  const auto put_pair = [&](unsigned pair) {
-    end -= 2;
-    std::memcpy(end, pairs + 2 * pair, 2);
-  };
-  for (; count >= 2 && v > 0xffffffffu; count -= 2) {
-    put_pair(static_cast<unsigned>(v % 100));
-    v /= 100;
-  }
-  if (v > 0xffffffffu) {  // at most one digit left
-    if (count == 1) *--end = static_cast<char>('0' + v % 10);
-    return end;
-  }
-  auto rest = static_cast<std::uint32_t>(v);
-  for (; count >= 2; count -= 2) {
-    put_pair(rest % 100);
-    rest /= 100;
-  }
-  if (count == 1) *--end = static_cast<char>('0' + rest % 10);
-  return end;
-}
-
 // A 128-bit product, as two 64-bit halves: a compiler's 128-bit integers where the target has
 // them, 32-bit pieces elsewhere (32-bit targets).
 struct Wide {
@@ -155,22 +125,6 @@ struct FixedDigits {
 };
 
 }  // namespace
-
-const char* scan_integer(const char* p, const char* const end, std::int32_t& value) {
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  const char* const digits_begin = p;
-  std::uint64_t magnitude = 0;
-  // Ten digits or fewer cannot overflow 64 bits; more go the general path.
-  for (; p != end && is_digit(*p) && p - digits_begin < 11; ++p) {
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
-  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-  if (p == digits_begin || p - digits_begin > 10 || magnitude > limit) return nullptr;
-  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                   : static_cast<std::int32_t>(magnitude);
-  return p;
-}
 
 Parsed parse_integer(std::string_view text, std::int32_t& value) {
   std::size_t i = 0;
@@ -266,72 +220,6 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
 #endif
 }
 
-// The fast path rests on one double operation being rounded once, to double: where the target
-// evaluates in a wider format (x87 without SSE2), every number takes the general path.
-#if FLT_EVAL_METHOD == 0
-constexpr bool one_rounding = true;
-#else
-constexpr bool one_rounding = false;
-#endif
-
-const char* scan_short_decimal(const char* p, const char* const end, double& value) {
-  // At most 19 significant digits whose integer w is at most 2^53, and a decimal exponent e
-  // (the written exponent less the digits after the point) of at most 22 in magnitude. Then w
-  // and 10^|e| are exact doubles, and one IEEE multiplication or division, correctly rounded
-  // (double arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly
-  // rounded value, as from_chars gives it. Everything else is left to the general path.
-  if constexpr (!one_rounding) return nullptr;
-  bool negative = false;
-  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-  std::uint64_t w = 0;
-  int significant = 0;  // digits from the first non-zero one on
-  int scale = 0;        // digits after the point
-  const char* const digits_begin = p;
-  const auto take_digits = [&](bool after_point) {
-    for (; p != end && is_digit(*p); ++p) {
-      const unsigned digit = static_cast<unsigned>(*p - '0');
-      if (significant < 19) {
-        w = w * 10 + digit;
-        significant += w != 0 ? 1 : 0;
-        scale += after_point ? 1 : 0;
-      } else {
-        significant = 20;  // too many: the general path
-      }
-    }
-  };
-  take_digits(false);
-  std::size_t mantissa_digits = static_cast<std::size_t>(p - digits_begin);
-  if (p != end && *p == '.') {
-    ++p;
-    const char* const fraction = p;
-    take_digits(true);
-    mantissa_digits += static_cast<std::size_t>(p - fraction);
-  }
-  int exponent = 0;
-  bool fast = mantissa_digits > 0 && significant <= 19 && w <= (std::uint64_t{1} << 53);
-  if (fast && p != end && (lower(*p) == 'e' || lower(*p) == 'd')) {
-    ++p;
-    bool exponent_negative = false;
-    if (fast && p != end && (*p == '-' || *p == '+')) exponent_negative = *p++ == '-';
-    const char* const exponent_begin = p;
-    for (; p != end && is_digit(*p) && p - exponent_begin < 5; ++p)
-      exponent = exponent * 10 + (*p - '0');
-    fast = fast && p != exponent_begin && p - exponent_begin < 5;
-    if (exponent_negative) exponent = -exponent;
-  }
-  const int power = exponent - scale;
-  if (fast && power >= -22 && power <= 22) {
-    static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double v = static_cast<double>(w);  // exact: w <= 2^53
-    v = power < 0 ? v / exact_powers[-power] : v * exact_powers[power];
-    value = negative ? -v : v;
-    return p;
-  }
-  return nullptr;
-}
-
 Parsed parse_real(std::string_view text, double& value) {
   const char* const end = text.data() + text.size();
   double fast = 0;
@@ -386,7 +274,8 @@ std::size_t fixed_form(double v, int decimals, char* out) {
     const int whole_digits = digit_count(whole);
     const std::size_t n =
         (digits.negative ? 1 : 0) + static_cast<std::size_t>(whole_digits + 1 + decimals);
-    char* p = put_digits(digits.scaled - whole * unit, decimals, out + n);
+    char* p = out + n;
+    if (decimals > 0) p = put_digits(digits.scaled - whole * unit, decimals, p);
     *--p = '.';
     p = put_digits(whole, whole_digits, p);
     if (digits.negative) *--p = '-';

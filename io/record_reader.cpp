@@ -27,16 +27,6 @@ constexpr std::size_t buffer_size = 1 << 17;
 constexpr std::size_t max_buffer = std::size_t{1} << 24;
 constexpr std::size_t longest_value = max_buffer - 1;
 
-// Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
-constexpr std::array<bool, 256> separators = [] {
-  std::array<bool, 256> table{};
-  for (const unsigned char c : {' ', '\t', ',', '\r', '\n', '\v', '\f'}) table[c] = true;
-  return table;
-}();
-
-bool is_separator(char c) {
-  return separators[static_cast<unsigned char>(c)];
-}
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -62,11 +52,6 @@ std::string quote(std::string_view text) {
   }
   if (text.size() > shown) out += "...";
   return out + "\"";
-}
-
-std::size_t records_to_reserve(std::int64_t count) {
-  constexpr std::int64_t most = std::int64_t{1} << 20;
-  return static_cast<std::size_t>(std::clamp<std::int64_t>(count, 0, most));
 }
 
 RecordReader::RecordReader(std::string name, int fd, std::function<void()> before_wait,
@@ -102,7 +87,10 @@ RecordReader::RecordReader(RecordReader&& other) noexcept
       line_(other.line_),
       discard_pending_(other.discard_pending_),
       value_cut_(other.value_cut_),
-      item_lines_(std::move(other.item_lines_)),
+      first_line_(other.first_line_),
+      last_line_(other.last_line_),
+      items_(other.items_),
+      breaks_(std::move(other.breaks_)),
       columns_line_(other.columns_line_),
       scratch_(std::move(other.scratch_)),
       regular_file_(other.regular_file_),
@@ -134,7 +122,7 @@ bool RecordReader::fill(bool keep) {
   if (kept == capacity_) {
     if (capacity_ >= max_buffer) {
       fail(line_, "a value of at most " + std::to_string(longest_value) + " characters",
-           std::string_view(begin_, kept));
+           std::string_view(begin_, kept), items_ > 0 ? items_ - 1 : 0);
     }
     std::unique_ptr<char[]> larger(new char[capacity_ * 2]);
     std::memcpy(larger.get(), begin_, kept);
@@ -176,7 +164,6 @@ inline bool RecordReader::take_scanned(const char* stop) {
   if (stop == nullptr || (stop != end_ ? !is_separator(*stop) : !exhausted_)) return false;
   if (stop == end_) value_cut_ = true;  // ended by the end of the input, not a separator
   begin_ = stop;
-  item_lines_.push_back(line_);
   return true;
 }
 
@@ -191,43 +178,58 @@ void RecordReader::skip_separators(std::string_view expected) {
   }
 }
 
-void RecordReader::read_item(std::int32_t& value) {
-  // Most numbers are read where they stand, in the same scan that finds their end; the others
-  // (cut by the end of the buffer, malformed, long) as a token.
+void RecordReader::note_break(std::size_t k) {
+  breaks_.push_back({k, line_});
+  last_line_ = line_;
+}
+
+std::int64_t RecordReader::item_line(std::size_t k) const {
+  if (k >= items_) throw std::out_of_range("no item " + std::to_string(k) + " in the last read");
+  std::int64_t line = first_line_;
+  for (const Break& b : breaks_) {
+    if (b.item > k) break;
+    line = b.line;
+  }
+  return line;
+}
+
+// The item as the inline scan could not read it: the separators before it wherever they end,
+// then the number read in place when it ends in the buffer, or else as a token.
+void RecordReader::read_item_slowly(std::int32_t& value, std::size_t k) {
+  items_ = k;
   skip_separators("an integer");
+  note_line(k);
   std::int32_t scanned = 0;
   if (take_scanned(scan_integer(begin_, end_, scanned))) {
+    items_ = k + 1;
     value = scanned;
     return;
   }
   const std::string_view token = next_token("an integer");
-  item_lines_.push_back(line_);
+  items_ = k + 1;
   switch (parse_integer(token, value)) {
     case Parsed::ok:
       return;
     case Parsed::malformed:
-      fail(line_, "an integer", token);
+      fail(line_, "an integer", token, k);
     case Parsed::out_of_range:
-      fail(line_, "an integer from -2147483648 to 2147483647", token);
+      fail(line_, "an integer from -2147483648 to 2147483647", token, k);
   }
 }
 
-void RecordReader::read_item(double& value) {
+void RecordReader::read_item_slowly(double& value, std::size_t k) {
+  items_ = k;
   skip_separators("a real number");
+  note_line(k);
   double scanned = 0;
   if (take_scanned(scan_short_decimal(begin_, end_, scanned))) {
+    items_ = k + 1;
     value = scanned;
     return;
   }
   const std::string_view token = next_token("a real number");
-  item_lines_.push_back(line_);
-  if (parse_real(token, value) != Parsed::ok) fail(line_, "a real number", token);
-}
-
-void RecordReader::read(std::span<double> values) {
-  start_read();
-  for (double& v : values) read_item(v);
-  end_read();
+  items_ = k + 1;
+  if (parse_real(token, value) != Parsed::ok) fail(line_, "a real number", token, k);
 }
 
 bool RecordReader::read_line(std::string_view& text) {
@@ -235,7 +237,8 @@ bool RecordReader::read_line(std::string_view& text) {
   const auto take = [&](const char* stop, const char* next) {
     if (stop != begin_ && stop[-1] == '\r') --stop;
     text = std::string_view(begin_, static_cast<std::size_t>(stop - begin_));
-    item_lines_.push_back(line_);
+    first_line_ = last_line_ = line_;
+    items_ = 1;
     begin_ = next;
   };
   for (std::size_t scanned = 0;;) {
@@ -256,29 +259,19 @@ bool RecordReader::read_line(std::string_view& text) {
   return true;
 }
 
-void RecordReader::start_read() {
-  item_lines_.clear();
-  if (discard_pending_) discard_rest_of_record();
+void RecordReader::end_skip() {
+  // A read without items still uses one record, which must exist.
+  if (begin_ == end_ && !fill(false)) fail_end("a record");
   last_read_items_ = 0;
+  discard_pending_ = true;
 }
 
-void RecordReader::end_read() {
-  // A read without items still uses one record, which must exist.
-  if (item_lines_.empty() && begin_ == end_ && !fill(false)) fail_end("a record");
-  last_read_items_ = item_lines_.size();
-  if (!item_lines_.empty()) {
-    const std::int64_t first = item_lines_.front(), last = item_lines_.back();
-    taken_on_last_ =
-        static_cast<std::size_t>(std::count(item_lines_.begin(), item_lines_.end(), last));
-    if (rules_.one_record && last != first) {
-      const auto on_first =
-          static_cast<std::size_t>(std::count(item_lines_.begin(), item_lines_.end(), first));
-      found(spread_, {first, last, on_first, on_first, item_lines_.size(), 1}, true);
-    }
+void RecordReader::end_read_over_records() {
+  taken_on_last_ = items_ - breaks_.back().item;
+  if (rules_.one_record) {
+    const std::size_t on_first = breaks_.front().item;
+    found(spread_, {first_line_, last_line_, on_first, on_first, items_, 1}, true);
   }
-  // The rest of the record is discarded by the next read, not now: the program can answer with
-  // what it has read without waiting for a record end that may come late, or never.
-  discard_pending_ = true;
 }
 
 void RecordReader::discard_rest_of_record(bool may_wait) {
@@ -374,10 +367,12 @@ std::vector<std::string> RecordReader::irregularities() const {
   return notes;
 }
 
-void RecordReader::take_columns(std::size_t columns, std::string_view at_end) {
+void RecordReader::take_columns(std::size_t columns, std::string_view at_end, std::size_t items) {
   start_read();
   if (begin_ == end_ && !fill(false)) fail_end(at_end);
   columns_line_ = line_;
+  first_line_ = last_line_ = line_;
+  items_ = items;
   scratch_.clear();
   // The columns of the layout and one more, which tells a record's own CR from one that stands
   // within them; the rest of the record is left for the next read to discard.
@@ -428,36 +423,35 @@ std::string in_columns(const char* what, std::size_t first, std::size_t width) {
 
 }  // namespace
 
-void RecordReader::read_columns(std::size_t first, std::size_t width, std::int32_t& value) {
+void RecordReader::read_columns(std::size_t first, std::size_t width, std::int32_t& value,
+                                std::size_t item) {
   const std::string_view field = std::string_view(scratch_).substr(first, width);
-  item_lines_.push_back(columns_line_);
   std::string digits;
   std::int32_t v = 0;
   if (!without_blanks(field, digits).empty() && parse_integer(digits, v) != Parsed::ok) {
-    fail(columns_line_, in_columns("an integer", first, width), field);
+    fail(columns_line_, in_columns("an integer", first, width), field, item);
   }
   value = v;
 }
 
-void RecordReader::read_columns(std::size_t first, std::size_t width, double& value) {
+void RecordReader::read_columns(std::size_t first, std::size_t width, double& value,
+                                std::size_t item) {
   const std::string_view field = std::string_view(scratch_).substr(first, width);
-  item_lines_.push_back(columns_line_);
   std::string digits;
   if (parse_real(without_blanks(field, digits), value) != Parsed::ok) {
-    fail(columns_line_, in_columns("a real number", first, width), field);
+    fail(columns_line_, in_columns("a real number", first, width), field, item);
   }
 }
 
 void RecordReader::reject(std::size_t k, std::string_view problem) const {
-  throw InputError(name_ + ", line " + std::to_string(item_lines_.at(k)) + ": " +
-                   std::string(problem));
+  throw InputError(name_ + ", line " + std::to_string(item_line(k)) + ": " + std::string(problem));
 }
 
-void RecordReader::fail(std::int64_t line, std::string_view expected,
-                        std::string_view found) const {
+void RecordReader::fail(std::int64_t line, std::string_view expected, std::string_view found,
+                        std::size_t item) const {
   throw InputError(name_ + ", line " + std::to_string(line) + ": expected " +
                        std::string(expected) + ", found " + quote(found),
-                   found, item_lines_.empty() ? 0 : item_lines_.size() - 1);
+                   found, item);
 }
 
 void RecordReader::fail_end(std::string_view expected) const {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/number_text.h>
 #include <hydrokit/io/record_writer.h>
 
@@ -10,10 +11,6 @@
 
 namespace hydrokit::io {
 namespace {
-
-constexpr std::size_t buffer_size = 1 << 17;
-static_assert(buffer_size > layout_detail::most_record_columns + store_width,
-              "a record fits the buffer");
 
 // The digits of a number, `form`, `n` characters, laid out in a field of `width` columns at
 // `field`: right-aligned, the 0 before the point dropped when that alone makes them fit,
@@ -74,17 +71,12 @@ RecordWriter::RecordWriter(std::string& text)
 
 RecordWriter::~RecordWriter() = default;
 
-char* RecordWriter::room(std::size_t n) {
-  if (used_ + n + store_width > buffer_size) flush();
-  return buffer_.get() + used_;
-}
-
-char* write_field(char* out, const IntegerField& field, std::int32_t value) {
+char* writer_detail::general_field(char* out, const IntegerField& field, std::int32_t value) {
   char form[max_form_size];
   return place(out, field.width, form, integer_form(value, field.least_digits, form));
 }
 
-char* write_field(char* out, const FixedField& field, double value) {
+char* writer_detail::general_field(char* out, const FixedField& field, double value) {
   return place_real(out, field.width, value,
                     [&](double v, char* form) { return fixed_form(v, field.decimals, form); });
 }
@@ -120,7 +112,7 @@ void RecordWriter::flush() {
     const ssize_t written = descriptor::write_some(fd_, p, left);
     if (written < 0) {
       broken_pipe_ = errno == EPIPE;
-      failure_ = name_ + ": cannot write: " + std::strerror(errno);
+      failure_ = name_ + std::string(cannot_write) + std::strerror(errno);
       throw OutputError(failure_, broken_pipe_);
     }
     p += written;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/record_writer.h>
 
 namespace hydrokit::io {
@@ -250,7 +251,7 @@ TEST(Writer, AFailedWriteIsReportedAndStaysFailed) {
     writer.flush();
     FAIL();
   } catch (const OutputError& e) {
-    EXPECT_STREQ(e.what(), "standard output: cannot write: No space left on device");
+    EXPECT_EQ(e.what(), "standard output" + std::string(cannot_write) + "No space left on device");
     EXPECT_FALSE(e.broken_pipe());
   }
   EXPECT_THROW(writer.flush(), OutputError);

@@ -10,6 +10,7 @@
 #include <hydrokit/linfit/linfit.h>
 
 #include "linfit/report_layout.h"
+#include "program_support/reserved_storage.h"
 
 namespace hydrokit::linfit {
 
@@ -108,10 +109,10 @@ void program(shell::Session& session) {
   // A data record holds its x and y; what follows them on the record is not read.
   session.input.follow({.one_record = true, .nothing_after = false}, session.strict);
   for (std::int64_t i = 1; i < n1; ++i) session.input.read();
-  // Room for the range that n1 and n2 announce, up to the reader's bound: a range far larger
-  // than its input fails at the end of input, not for want of memory.
+  // Room for the range that n1 and n2 announce, as far as reserved storage goes: a range far
+  // larger than its input fails at the end of input, not for want of memory.
   std::vector<double> x, y;
-  x.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
+  x.reserve(program_support::records_to_reserve(std::int64_t{n2} - n1 + 1, 2 * sizeof(double)));
   y.reserve(x.capacity());
   for (std::int64_t i = n1; i <= n2; ++i) {
     double xi = 0, yi = 0;

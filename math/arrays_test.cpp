@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <random>
@@ -26,10 +27,72 @@
 #include "test_draws.h"
 #include "trig_hard_cases.h"
 
+// The vector kernels' source once more, over eight lanes of GCC's generic vectors with the
+// operations the extension lacks done lane by lane: the eight-lane logic of the AVX-512 kernels
+// (tails, lanes handed to the scalar path) on any processor, this one included, which may lack
+// AVX-512 and so cannot run them.
+namespace hydrokit::math::detail {
+namespace {
+
+struct Lanes {
+  using V = double __attribute__((vector_size(64)));
+  using I = std::int64_t __attribute__((vector_size(64)));
+  static constexpr std::size_t count = 8;
+  static V load(const double* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  static void store(double* p, V v) { std::memcpy(p, &v, sizeof v); }
+  static V multiply_subtract(V a, V b, V c) {
+    V r;
+    for (std::size_t l = 0; l < count; ++l) r[l] = std::fma(a[l], b[l], -c[l]);
+    return r;
+  }
+  static V gather(const double* base, I index) {
+    V r;
+    for (std::size_t l = 0; l < count; ++l) r[l] = base[index[l]];
+    return r;
+  }
+  template <class Mask>
+  static bool all(Mask m) {
+    for (std::size_t l = 0; l < count; ++l) {
+      if (!m[l]) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+}  // namespace hydrokit::math::detail
+
+#include "exp_log_lanes.h"
+
 namespace hydrokit::math::testing {
 namespace {
 
 using detail::ArrayKernels;
+
+void exp_generic(const double* x, double* out, std::size_t n) {
+  detail::lanes::unary(x, out, n, math::exp,
+                       [](auto v, auto& ok) { return detail::lanes::exp_lanes(v, ok); });
+}
+void exp10_generic(const double* x, double* out, std::size_t n) {
+  detail::lanes::unary(x, out, n, math::exp10,
+                       [](auto v, auto& ok) { return detail::lanes::exp10_lanes(v, ok); });
+}
+void log_generic(const double* x, double* out, std::size_t n) {
+  detail::lanes::unary(x, out, n, math::log,
+                       [](auto v, auto& ok) { return detail::lanes::log_lanes(v, ok); });
+}
+void pow_generic(const double* x, const double* y, double* out, std::size_t n) {
+  detail::lanes::binary(x, y, out, n, math::pow, [](auto vx, auto vy, auto& ok) {
+    return detail::lanes::pow_lanes(vx, vy, ok);
+  });
+}
+constexpr ArrayKernels generic{"generic8",           exp_generic,          log_generic,
+                               exp10_generic,        pow_generic,          detail::sin_portable,
+                               detail::cos_portable, detail::tan_portable, detail::acos_portable};
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -133,6 +196,7 @@ std::optional<std::string> first_difference(const Unary& f, const ArrayKernels& 
 class Kernels : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
+    if (std::string(GetParam()) == generic.name) kernels_ = &generic;
     for (const ArrayKernels* k : detail::available_array_kernels()) {
       if (std::string(k->name) == GetParam()) kernels_ = k;
     }
@@ -140,9 +204,12 @@ class Kernels : public ::testing::TestWithParam<const char*> {
       GTEST_SKIP() << "this processor cannot run the " << GetParam() << " kernels";
   }
   // The portable kernels are the scalar function on each element: random arguments are for the
-  // vector kernels (and would only slow the emulated cross builds down).
+  // vector kernels (and would only slow the emulated cross builds down), fewer for the generic
+  // ones, which the hardware ones draw again.
   std::uint64_t draws(std::uint64_t full) const {
-    return std::string(kernels_->name) == "portable" ? 0 : sample_count(full);
+    const std::string name = kernels_->name;
+    if (name == "portable") return 0;
+    return name == generic.name ? sample_count(full / 10) : sample_count(full);
   }
   const ArrayKernels* kernels_ = nullptr;
 };
@@ -259,7 +326,8 @@ TEST_P(Kernels, RaiseTheScalarFunctionsFlags) {
   fp::clear_flags();
 }
 
-INSTANTIATE_TEST_SUITE_P(Arrays, Kernels, ::testing::Values("portable", "avx2", "avx512"),
+INSTANTIATE_TEST_SUITE_P(Arrays, Kernels,
+                         ::testing::Values("portable", "generic8", "avx2", "avx512"),
                          [](const auto& param) { return std::string(param.param); });
 
 TEST(Arrays, ChooseTheWidestKernelsAndGiveTheScalarBits) {

@@ -17,14 +17,11 @@
 #include <hydrokit/math/functions.h>
 
 #include "exp_log_tables.h"
+#include "lanes_double_double.h"
 
 namespace hydrokit::math::detail {
 namespace {
 namespace lanes {
-
-using V = Lanes::V;
-using I = Lanes::I;
-constexpr std::size_t count = Lanes::count;
 
 // The scalar path's constants (exp_log.cpp).
 constexpr double shifter = 0x1.8p52;
@@ -43,47 +40,6 @@ constexpr double largest = 0x1.fffffffffffffp1023;
 // LogStep's three doubles (factor, log.hi, log.lo) as one row of a table of doubles.
 static_assert(sizeof(LogStep) == 3 * sizeof(double));
 static_assert(sizeof(DoubleDouble) == 2 * sizeof(double));
-
-inline V broadcast(double a) {
-  return V{} + a;
-}
-inline I bits(V v) {
-  return reinterpret_cast<I>(v);
-}
-inline V from_bits(I i) {
-  return reinterpret_cast<V>(i);
-}
-inline V abs(V v) {
-  return from_bits(bits(v) & 0x7fffffffffffffff);
-}
-// The lanes' integers 0 <= i < 2^52 as doubles, exactly.
-inline V to_double(I i) {
-  return from_bits(i | 0x4330000000000000) - 0x1p52;
-}
-
-struct Pair {
-  V hi;
-  V lo;
-};
-
-inline Pair two_sum(V a, V b) {
-  const V s = a + b;
-  const V bb = s - a;
-  const V err = (a - (s - bb)) + (b - bb);
-  return {s, err};
-}
-inline Pair fast_two_sum(V a, V b) {
-  const V s = a + b;
-  return {s, b - (s - a)};
-}
-inline Pair two_product(V a, V b) {
-  const V p = a * b;
-  return {p, Lanes::multiply_subtract(a, b, p)};
-}
-inline Pair multiply(Pair a, Pair b) {
-  const Pair p = two_product(a.hi, b.hi);
-  return fast_two_sum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
 
 // 2^m (v.hi + v.lo), with 2^m as a double.
 struct Scaled {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/messages.h"
 #include "testing/process.h"
 
 namespace {
@@ -165,7 +166,7 @@ TEST(Movavg, FlagNotesAsTheManualSays) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(
         run.err,
-        *c.err ? "movavg: note: floating-point flags raised: " + std::string(c.err) + "\n" : "");
+        *c.err ? "movavg: " + std::string(hydrokit::shell::flags_raised_note) + c.err + "\n" : "");
   }
 }
 

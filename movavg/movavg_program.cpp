@@ -8,6 +8,7 @@
 #include <hydrokit/movavg/running_mean.h>
 
 #include "linfit/report_layout.h"
+#include "program_support/reserved_storage.h"
 #include "threads/threads.h"
 
 namespace hydrokit::movavg {
@@ -92,7 +93,7 @@ void program(shell::Session& session) {
   require_label(input, input.columns_read(), label_of(report::n2_line));
 
   std::vector<double> residuals;
-  residuals.reserve(io::records_to_reserve(std::int64_t{n2} - n1 + 1));
+  residuals.reserve(program_support::records_to_reserve(std::int64_t{n2} - n1 + 1, sizeof(double)));
   for (std::int64_t i = n1; i <= n2; ++i) {
     std::int32_t abscissa = 0;
     double observed = 0, fitted = 0, residual = 0;

@@ -12,9 +12,15 @@
 #include <string>
 #include <vector>
 
+#include <hydrokit/io/messages.h>
+
+#include "shell/messages.h"
 #include "testing/process.h"
 
 namespace {
+
+namespace io = hydrokit::io;
+namespace shell = hydrokit::shell;
 
 using hydrokit::testing::program_path;
 using hydrokit::testing::run_program;
@@ -98,15 +104,18 @@ TEST(ParametersOption, ReadsTheNamedFileAndCreatesNone) {
   run = run_program(program_path("movavg"), report(), options);
   EXPECT_EQ(run.status, 1);
   const std::string shown = "\"" + file.string() + "\"";  // quoted, as a name the user gave
-  EXPECT_EQ(run.err, "movavg: " + shown + ", line 1: expected an integer, found \"x\"; " + shown +
-                         " must hold the window in whole years of 365 records on line 1; or use "
-                         "--window YEARS\n");
+  EXPECT_EQ(run.err, "movavg: " + shown + ", line 1: expected " + std::string(io::an_integer) +
+                         ", found \"x\"" +
+                         shell::must_hold(shown,
+                                          "the window in whole years of 365 records on line 1; "
+                                          "or use --window YEARS") +
+                         "\n");
 
   options.arguments = {"--parameters", absent.string()};
   run = run_program(program_path("linfit"), points, options);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "linfit: \"" + absent.string() + "\": cannot open: No such file or directory\n");
+  EXPECT_EQ(run.err, "linfit: \"" + absent.string() + "\"" + std::string(shell::cannot_open) +
+                         "No such file or directory\n");
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(std::filesystem::exists(absent));
   EXPECT_FALSE(run.parameter_after);
@@ -118,36 +127,34 @@ TEST(ParameterOptions, UsageErrors) {
   const struct Case {
     const char* program;
     std::vector<std::string> arguments;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"linfit", {"--range", "1"}, "option \"--range\" needs values N1 N2"},
-      {"linfit", {"--range", "1", "x"}, "the value \"x\" of --range is not an integer"},
-      {"linfit",
-       {"--range", "1", "2147483648"},
-       "the value \"2147483648\" of --range lies outside 32-bit integers"},
+      {"linfit", {"--range", "1"}, shell::needs_values("--range", "N1 N2")},
+      {"linfit", {"--range", "1", "x"}, shell::not_an_integer("--range", "x")},
+      {"linfit", {"--range", "1", "2147483648"}, shell::outside_32_bits("--range", "2147483648")},
       {"linfit",
        {"--range", "-2147483648", "5"},
        "--range -2147483648 5 holds more than 2147483647 records"},
-      {"linfit", {"--range=1"}, "option \"--range\" takes its values N1 N2 as separate arguments"},
-      {"linfit", {"--all=1"}, "option \"--all\" takes no value"},
+      {"linfit", {"--range=1"}, shell::takes_separate_values("--range", "N1 N2")},
+      {"linfit", {"--all=1"}, shell::takes_no_value("--all")},
       {"linfit", {"--all", "--range", "1", "2"}, "--range and --all select in two ways; give one"},
       {"linfit",
        {"--parameters", "p", "--all"},
        "--parameters names a file that --all leaves unread; give one"},
-      {"linfit", {"--window", "1"}, "unknown option \"--window\""},
+      {"linfit", {"--window", "1"}, shell::unknown_option("--window")},
       {"movavg",
        {"--window", "0"},
        "--window: a window of 0 years: it must be from 1 to 5883516 years of 365 records"},
       {"movavg",
        {"--window", "5883517"},
        "--window: a window of 5883517 years: it must be from 1 to 5883516 years of 365 records"},
-      {"movavg", {"--window", "1.5"}, "the value \"1.5\" of --window is not an integer"},
-      {"movavg", {"--window"}, "option \"--window\" needs a value YEARS"},
+      {"movavg", {"--window", "1.5"}, shell::not_an_integer("--window", "1.5")},
+      {"movavg", {"--window"}, shell::needs_a_value("--window", "YEARS")},
       {"movavg",
        {"--window", "1", "--parameters", "p"},
        "--parameters names a file that --window leaves unread; give one"},
-      {"movavg", {"--all"}, "unknown option \"--all\""},
-      {"movavg", {"--parameters="}, "empty file name for --parameters"},
+      {"movavg", {"--all"}, shell::unknown_option("--all")},
+      {"movavg", {"--parameters="}, std::string(shell::empty_parameters_name)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.program) + " " + c.message);
@@ -156,7 +163,7 @@ TEST(ParameterOptions, UsageErrors) {
     const auto run = run_program(program_path(c.program), points, options);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err,
-              std::string(c.program) + ": " + c.message + "; try \"" + c.program + " --help\"\n");
+              std::string(c.program) + ": " + c.message + shell::help_hint(c.program) + "\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(run.parameter_after);
   }

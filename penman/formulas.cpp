@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
 
 #include <hydrokit/calendar/doy.h>
+#include <hydrokit/math/arrays.h>
 #include <hydrokit/math/functions.h>
 #include <hydrokit/penman/formulas.h>
 
@@ -83,10 +90,27 @@ double net_radiation(double qa_j, double np_j, double ea_t, double albedo, doubl
   return short_wave - long_wave;
 }
 
+// es(t) is 10 to this power.
+double vapour_exponent(double t) {
+  return (t * 7.5) / (t + 237.3) + 0.7858;
+}
+
+// et() of a day at T whose es(T) is es_t.
+double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
+             double n, double u);
+
+void require_size(const char* argument, std::size_t size, std::size_t wanted) {
+  if (size != wanted) {
+    throw std::invalid_argument(std::string("penman::et: argument '") + argument + "' holds " +
+                                std::to_string(size) + " values, not the " +
+                                std::to_string(wanted) + " of 'out'");
+  }
+}
+
 }  // namespace
 
 double es(double t) {
-  return math::exp10((t * 7.5) / (t + 237.3) + 0.7858);
+  return math::exp10(vapour_exponent(t));
 }
 
 double de(double t) {
@@ -139,9 +163,10 @@ Astronomy astronomy(std::int32_t j, double phi) {
   return sky;
 }
 
-double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u) {
-  // es enters several blocks: evaluated once here.
-  const double es_t = es(t);
+namespace {
+
+double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
+             double n, double u) {
   const double ea_t = actual(es_t, rh);
   const double rn = net_radiation(sky.extraterrestrial, sky.day_length, ea_t, albedo, t, n);
   const double delta = slope(es_t, t);
@@ -149,6 +174,38 @@ double et(const Astronomy& sky, double albedo, double z, double t, double rh, do
   const double aerodynamic_term =
       ((psychrometric / (delta + psychrometric)) * f(u, z)) * (es_t - ea_t);
   return aerodynamic_term + radiation_term;
+}
+
+}  // namespace
+
+double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u) {
+  // es enters several blocks: evaluated once.
+  return et_of(sky, es(t), albedo, z, t, rh, n, u);
+}
+
+void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::span<const double> z,
+        std::span<const double> t, std::span<const double> rh, std::span<const double> n,
+        std::span<const double> u, std::span<double> out) {
+  const std::size_t size = out.size();
+  require_size("sky", sky.size(), size);
+  require_size("albedo", albedo.size(), size);
+  require_size("z", z.size(), size);
+  require_size("t", t.size(), size);
+  require_size("rh", rh.size(), size);
+  require_size("n", n.size(), size);
+  require_size("u", u.size(), size);
+  constexpr std::size_t block = 256;
+  std::array<double, block> es_t;
+  for (std::size_t first = 0; first < size; first += block) {
+    const std::size_t count = std::min(block, size - first);
+    const std::span<double> powers(es_t.data(), count);
+    for (std::size_t k = 0; k < count; ++k) powers[k] = vapour_exponent(t[first + k]);
+    math::exp10(powers, powers);
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t i = first + k;
+      out[i] = et_of(sky[i], powers[k], albedo[i], z[i], t[i], rh[i], n[i], u[i]);
+    }
+  }
 }
 
 double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,

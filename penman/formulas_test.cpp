@@ -4,7 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
+#include <stdexcept>
+#include <vector>
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/penman/formulas.h>
@@ -137,6 +140,38 @@ TEST(Formulas, EtMatchesThePlainCompositionBitForBit) {
     ASSERT_EQ(std::bit_cast<std::uint64_t>(fused), std::bit_cast<std::uint64_t>(plain))
         << "albedo " << a << " phi " << p << " z " << h << " date " << y << "-" << m << "-" << dd
         << " T " << tt << " RH " << r << " n " << s_ << " u " << w;
+  }
+}
+
+TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
+  std::mt19937_64 random(1222);
+  std::uniform_real_distribution<double> albedo(-0.2, 1.2), phi(-90, 90), z(-1, 30), t(-60, 60),
+      rh(-10, 120), n(-1, 25), u(-1, 40);
+  std::uniform_int_distribution<std::int32_t> j(-10, 380);
+  // More days than one block holds, and a last block of a few.
+  const std::size_t size = 1000;
+  std::vector<Astronomy> sky(size);
+  std::vector<double> a(size), h(size), tt(size), r(size), s_(size), w(size), out(size);
+  for (std::size_t k = 0; k < size; ++k) {
+    sky[k] = astronomy(j(random), phi(random));
+    a[k] = albedo(random), h[k] = k < 500 ? 2.0 : z(random), tt[k] = t(random);
+    r[k] = rh(random), s_[k] = n(random), w[k] = u(random);
+  }
+  tt[3] = std::numeric_limits<double>::quiet_NaN(), tt[4] = -237.3, tt[5] = 1e300;
+  et(sky, a, h, tt, r, s_, w, out);
+  for (std::size_t k = 0; k < size; ++k) {
+    const double one = et(sky[k], a[k], h[k], tt[k], r[k], s_[k], w[k]);
+    EXPECT_TRUE(std::bit_cast<std::uint64_t>(out[k]) == std::bit_cast<std::uint64_t>(one) ||
+                (std::isnan(out[k]) && std::isnan(one)))
+        << k;
+  }
+  std::vector<double> fewer(size - 1);
+  EXPECT_THROW(et(sky, a, h, fewer, r, s_, w, out), std::invalid_argument);
+  try {
+    et(sky, a, h, tt, r, s_, fewer, out);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "penman::et: argument 'u' holds 999 values, not the 1000 of 'out'");
   }
 }
 

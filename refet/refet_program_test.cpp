@@ -10,6 +10,8 @@
 #include <hydrokit/refet/low_data.h>
 #include <hydrokit/refet/reference_et.h>
 
+#include "refet/units.h"
+
 namespace hydrokit::refet {
 namespace {
 
@@ -142,7 +144,7 @@ TEST(RefetProgram, HourlyStepsAreWholeHours) {
 TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
   const struct Case {
     std::vector<const char*> arguments;
-    const char* message;
+    std::string message;
   } cases[] = {
       {{}, "--latitude is required"},
       {{"--latitude", "52"}, "--elevation is required by --method fao56"},
@@ -155,7 +157,7 @@ TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
       {{"--latitude", "52", "--method", "hamon", "--digits", "2.5"},
        "--digits takes a whole number from 0 to 17 or full, not \"2.5\""},
       {{"--latitude", "52", "--method", "hamon", "--units", "wind=bft"},
-       "--units: wind cannot be in \"bft\"; it takes m/s, km/h, mph, knots"},
+       ColumnUnits(false).declare("wind=bft")},
       {{"--latitude", "52", "--method", "hamon", "--aggregate", "week"},
        "--aggregate takes dekad, month or year, not \"week\""},
   };
@@ -163,8 +165,7 @@ TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
     SCOPED_TRACE(c.message);
     const RefetRun run = run_refet("date,tmean\n2015-07-06,20\n", c.arguments);
     EXPECT_EQ(run.outcome.status, shell::ExitUsage);
-    EXPECT_EQ(run.outcome.diagnostics,
-              std::string("refet: ") + c.message + "; try \"refet --help\"\n");
+    EXPECT_EQ(run.outcome.diagnostics, "refet: " + c.message + shell::help_hint("refet") + "\n");
     EXPECT_EQ(run.out, "");
   }
 }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/number_text.h>
 
 namespace hydrokit::refet {
@@ -96,7 +97,7 @@ StationFile::StationFile(io::RecordReader& input, FieldRules rules)
   }
   std::string_view header;
   if (!input_.read_line(header))
-    reject("expected a header line naming the columns, found end of input");
+    reject("expected a header line naming the columns, " + std::string(io::found_end_of_input));
   if (header.substr(0, 3) == "\xEF\xBB\xBF") header.remove_prefix(3);  // a spreadsheet's BOM
   for (const char candidate : {'\t', ';', ','}) {
     if (header.find(candidate) != std::string_view::npos) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <hydrokit/io/messages.h>
+
 namespace hydrokit::refet {
 namespace {
 
@@ -81,11 +83,12 @@ TEST(StationFile, EveryBadLineNamesTheInputTheLineTheColumnAndTheText) {
   const struct Case {
     const char* text;
     FieldRules rules;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"",
        {},
-       "station.csv, line 1: expected a header line naming the columns, found end of input"},
+       "station.csv, line 1: expected a header line naming the columns, " +
+           std::string(io::found_end_of_input)},
       {"tmax,tmin\n", {}, "station.csv, line 1: the header \"tmax,tmin\" has no date column"},
       {"date,tmax,TMAX\n",
        {},

@@ -60,8 +60,8 @@ bool write_all(int fd, std::string_view text) {
 int write_text(std::string_view program, std::string_view text) {
   if (write_all(1, text)) return ExitSuccess;
   if (errno == EPIPE) return ExitFailure;
-  write_all(
-      2, std::string(program) + ": standard output: cannot write: " + std::strerror(errno) + "\n");
+  write_all(2, std::string(program) + ": standard output" + std::string(io::cannot_write) +
+                   std::strerror(errno) + "\n");
   return ExitFailure;
 }
 
@@ -96,15 +96,15 @@ RecordReader Session::open_parameters() const {
     if (fd < 0 && errno == EEXIST) {
       fd = open_path(parameter_path.c_str(), flags);
       if (fd < 0 && errno == ENOENT) {
-        throw InputError(name + ": cannot open: a symbolic link to a file that does not exist");
+        throw InputError(name + std::string(cannot_open) + std::string(dangling_link));
       }
     }
   }
-  if (fd < 0) throw InputError(name + ": cannot open: " + std::strerror(errno));
+  if (fd < 0) throw InputError(name + std::string(cannot_open) + std::strerror(errno));
   struct stat file {};
   if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) {
     ::close(fd);
-    throw InputError(name + ": cannot open: not a regular file");
+    throw InputError(name + std::string(cannot_open) + std::string(not_a_regular_file));
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   RecordReader reader(name, fd, {}, /*owns_fd=*/true);
@@ -125,13 +125,11 @@ std::int32_t integer_value(std::string_view option, std::string_view text) {
     case Parsed::ok:
       return value;
     case Parsed::out_of_range:
-      throw UsageError("the value " + quote(text) + " of " + std::string(option) +
-                       " lies outside 32-bit integers");
+      throw UsageError(outside_32_bits(option, text));
     case Parsed::malformed:
       break;
   }
-  throw UsageError("the value " + quote(text) + " of " + std::string(option) +
-                   " is not an integer");
+  throw UsageError(not_an_integer(option, text));
 }
 
 Outcome run(std::string_view program, Session& session, Body body) {
@@ -165,11 +163,11 @@ Outcome run(std::string_view program, Session& session, Body body) {
     }
     if (flags != 0) {
       outcome.diagnostics +=
-          prefix + "note: floating-point flags raised: " + fp::describe_flags(flags) + "\n";
+          prefix + std::string(flags_raised_note) + fp::describe_flags(flags) + "\n";
     }
   } catch (const UsageError& e) {
     outcome.status = ExitUsage;
-    outcome.diagnostics = prefix + e.what() + "; try \"" + std::string(program) + " --help\"\n";
+    outcome.diagnostics = prefix + e.what() + help_hint(program) + "\n";
     keep_output();
   } catch (const InputError& e) {
     outcome.status = ExitFailure;
@@ -226,22 +224,19 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
       } else if (text == "--version") {
         return instead(CommandLine::Action::version);
       } else if (option == nullptr) {
-        return instead(CommandLine::Action::usage_error, "unknown option " + quote(text));
+        return instead(CommandLine::Action::usage_error, unknown_option(text));
       } else if (option->value.empty()) {
         if (name.size() != text.size()) {
-          return instead(CommandLine::Action::usage_error,
-                         "option " + quote(name) + " takes no value");
+          return instead(CommandLine::Action::usage_error, takes_no_value(name));
         }
         line.options.push_back({option->name, {}});
       } else if (const std::size_t count = value_count(*option); count > 1) {
         if (name.size() != text.size()) {
           return instead(CommandLine::Action::usage_error,
-                         "option " + quote(name) + " takes its values " +
-                             std::string(option->value) + " as separate arguments");
+                         takes_separate_values(name, option->value));
         }
         if (arguments.size() - k - 1 < count) {
-          return instead(CommandLine::Action::usage_error,
-                         "option " + quote(name) + " needs values " + std::string(option->value));
+          return instead(CommandLine::Action::usage_error, needs_values(name, option->value));
         }
         GivenOption given{option->name, arguments[++k]};
         while (given.further_values.size() + 1 < count)
@@ -252,13 +247,12 @@ CommandLine parse_command_line(std::span<const char* const> arguments,
       } else if (k + 1 < arguments.size()) {
         line.options.push_back({option->name, arguments[++k]});
       } else {
-        return instead(CommandLine::Action::usage_error,
-                       "option " + quote(name) + " needs a value " + std::string(option->value));
+        return instead(CommandLine::Action::usage_error, needs_a_value(name, option->value));
       }
     } else if (operand_seen) {
-      return instead(CommandLine::Action::usage_error, "extra operand " + quote(text));
+      return instead(CommandLine::Action::usage_error, extra_operand(text));
     } else if (text.empty()) {
-      return instead(CommandLine::Action::usage_error, "empty file name");
+      return instead(CommandLine::Action::usage_error, std::string(empty_file_name));
     } else {
       operand_seen = true;
       if (text != "-") line.input = std::string(text);
@@ -338,7 +332,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
     case CommandLine::Action::version:
       return write_text(program, version_text(program));
     case CommandLine::Action::usage_error:
-      write_all(2, program + ": " + line.problem + "; try \"" + program + " --help\"\n");
+      write_all(2, program + ": " + line.problem + help_hint(program) + "\n");
       return ExitUsage;
     case CommandLine::Action::run:
       break;
@@ -352,7 +346,8 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
     input_name = quote(*line.input);
     input_fd = open_path(line.input->c_str(), O_RDONLY | O_CLOEXEC);
     if (input_fd < 0) {
-      write_all(2, program + ": " + input_name + ": cannot open: " + std::strerror(errno) + "\n");
+      write_all(
+          2, program + ": " + input_name + std::string(cannot_open) + std::strerror(errno) + "\n");
       return ExitFailure;
     }
   }
@@ -369,8 +364,7 @@ int run_process(const Usage& usage, int argc, const char* const* argv, Body body
   session.strict = session.option("--strict") != nullptr;
   if (const GivenOption* file = session.option("--parameters")) {
     if (file->value.empty()) {
-      write_all(2,
-                program + ": empty file name for --parameters; try \"" + program + " --help\"\n");
+      write_all(2, program + ": " + std::string(empty_parameters_name) + help_hint(program) + "\n");
       return ExitUsage;
     }
     session.parameter_path = file->value;

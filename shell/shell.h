@@ -11,8 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/record_reader.h>
 #include <hydrokit/io/record_writer.h>
+
+#include "shell/messages.h"
 
 namespace hydrokit::shell {
 
@@ -23,12 +26,6 @@ struct GivenOption {
   std::string value;      ///< empty for an option without a value; the first of several
   std::vector<std::string> further_values = {};  ///< the values after the first, when several
 };
-
-/// What the note at a normal stop says after the name of an input that ends inside a value, with
-/// no line end after it ("penman: note: standard input" + this): one text for the shell and the
-/// tests that look for it.
-inline constexpr std::string_view cut_value_note =
-    " ends inside a value with no line end; it may have been cut";
 
 /// What one run of a program reads and writes.
 struct Session {
@@ -70,7 +67,7 @@ struct Session {
   /// the line as a message does, and its `consequence` in a note at the normal stop; or with
   /// --strict `what` as an input error now.
   void irregular(const std::string& what, std::string_view consequence) const {
-    if (strict) throw io::InputError(what + "; --strict refuses it");
+    if (strict) throw io::InputError(what + std::string(io::strict_refuses));
     note(what + "; " + std::string(consequence));
   }
 };
@@ -83,14 +80,13 @@ class UsageError : public std::runtime_error {
 };
 
 /// Runs `read`, which reads from `parameters`; an input failure in it is said with what the file
-/// must hold (`must_hold`, "the window in whole years ...") after the failure's own message.
+/// must hold (`what`, "the window in whole years ...") after the failure's own message.
 template <class Read>
-void read_parameters(const io::RecordReader& parameters, std::string_view must_hold, Read read) {
+void read_parameters(const io::RecordReader& parameters, std::string_view what, Read read) {
   try {
     read();
   } catch (const io::InputError& e) {
-    throw io::InputError(std::string(e.what()) + "; " + parameters.name() + " must hold " +
-                         std::string(must_hold));
+    throw io::InputError(std::string(e.what()) + must_hold(parameters.name(), what));
   }
 }
 

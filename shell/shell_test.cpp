@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/messages.h>
+
+#include "shell/messages.h"
 
 namespace hydrokit::shell {
 namespace {
@@ -21,6 +24,14 @@ using io::RecordReader;
 using io::RecordWriter;
 
 namespace fs = std::filesystem;
+
+// What the reader says where it expected an integer: `found` is its quoted text, or
+// found_end_of_input.
+std::string no_integer(std::string_view where, std::string_view found) {
+  return std::string(where) + ": expected " + std::string(io::an_integer) + ", " +
+         std::string(found);
+}
+const std::string end_of_input(io::found_end_of_input);
 
 constexpr Layout three_counts{IntegerField{2}, IntegerField{2}, IntegerField{2}};
 
@@ -60,14 +71,14 @@ TEST(Run, InputFailureKeepsWhatWasWritten) {
   });
   EXPECT_EQ(outcome.status, ExitFailure);
   EXPECT_EQ(outcome.diagnostics,
-            "prog: standard input, line 3: expected an integer, found \"x\"\n");
+            "prog: " + no_integer("standard input, line 3", "found \"x\"") + "\n");
   EXPECT_EQ(run.written, "  1\n  2\n");
 }
 
 TEST(Run, NormalStopNotesTheRaisedFlags) {
   struct Case {
     Body body;
-    const char* diagnostics;
+    std::string diagnostics;
   } cases[] = {
     {[](Session&) {}, ""},
     {[](Session&) {
@@ -75,13 +86,13 @@ TEST(Run, NormalStopNotesTheRaisedFlags) {
        volatile double r = zero / zero;
        (void)r;
      },
-     "prog: note: floating-point flags raised: invalid\n"},
+     "prog: " + std::string(flags_raised_note) + "invalid\n"},
     {[](Session&) {
        volatile double zero = 0.0, big = 1e308, tiny = 1e-300;
        volatile double r = 1.0 / zero + big * big + tiny * tiny;
        (void)r;
      },
-     "prog: note: floating-point flags raised: division by zero, overflow, underflow\n"},
+     "prog: " + std::string(flags_raised_note) + "division by zero, overflow, underflow\n"},
 #if defined(__x86_64__) || defined(__i386__)
     // Only x86 keeps a denormal-operand flag.
     {[](Session&) {
@@ -89,7 +100,7 @@ TEST(Run, NormalStopNotesTheRaisedFlags) {
        volatile double r = subnormal * 2.0;
        (void)r;
      },
-     "prog: note: floating-point flags raised: denormal\n"},
+     "prog: " + std::string(flags_raised_note) + "denormal\n"},
 #endif
   };
   for (const auto& c : cases) {
@@ -130,8 +141,9 @@ TEST_F(ParameterFile, AbsentIsCreatedEmptyAndTheReadFails) {
     s.open_parameters().read(mode);
   });
   EXPECT_EQ(outcome.status, ExitFailure);
-  EXPECT_EQ(outcome.diagnostics, "prog: " + (dir / "parameter.txt").string() +
-                                     ", line 1: expected an integer, found end of input\n");
+  EXPECT_EQ(
+      outcome.diagnostics,
+      "prog: " + no_integer((dir / "parameter.txt").string() + ", line 1", end_of_input) + "\n");
   EXPECT_TRUE(fs::exists(dir / "parameter.txt"));
   EXPECT_EQ(fs::file_size(dir / "parameter.txt"), 0u);
 }
@@ -164,8 +176,7 @@ TEST_F(ParameterFile, CreatedOnlyAsANewFileNeverThroughALink) {
   const Outcome outcome = run([](Session& s) { s.open_parameters(); });
   EXPECT_EQ(outcome.status, ExitFailure);
   EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
-                                     ": cannot open: a symbolic link to a file that does not "
-                                     "exist\n");
+                                     std::string(cannot_open) + std::string(dangling_link) + "\n");
   EXPECT_FALSE(fs::exists(dir / "elsewhere" / "target"));
   EXPECT_TRUE(fs::is_symlink(dir / "parameter.txt"));
 }
@@ -195,8 +206,8 @@ TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
       {"1 2\n", "3", "prog: note: parameter.txt" + cut},
       {"1 2", "3", "prog: note: standard input" + cut + "prog: note: parameter.txt" + cut},
       {"1 0", "3\n",
-       "prog: note: standard input" + cut +
-           "prog: note: floating-point flags raised: division by zero\n"},
+       "prog: note: standard input" + cut + "prog: " + std::string(flags_raised_note) +
+           "division by zero\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -223,7 +234,7 @@ TEST(Run, NormalStopNotesAnInputThatEndsInsideAValue) {
     s.input.read(a, b);
   });
   EXPECT_EQ(outcome.diagnostics,
-            "prog: standard input, line 1: expected an integer, found end of input\n");
+            "prog: " + no_integer("standard input, line 1", end_of_input) + "\n");
 }
 
 TEST(ParameterText, ReadInPlaceOfTheFile) {
@@ -239,7 +250,7 @@ TEST_F(ParameterFile, UncreatableIsAnInputFailure) {
   const Outcome outcome = run([](Session& s) { s.open_parameters(); });
   EXPECT_EQ(outcome.status, ExitFailure);
   EXPECT_EQ(outcome.diagnostics, "prog: " + run.session.parameter_path.string() +
-                                     ": cannot open: No such file or directory\n");
+                                     std::string(cannot_open) + "No such file or directory\n");
 }
 
 TEST(CommandLine, OptionsOperandAndUsageErrors) {
@@ -248,7 +259,7 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
     std::vector<const char*> arguments;
     Action action;
     std::optional<std::string> input;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {{}, Action::run, std::nullopt, ""},
       {{"station.txt"}, Action::run, "station.txt", ""},
@@ -259,15 +270,15 @@ TEST(CommandLine, OptionsOperandAndUsageErrors) {
       {{"--help"}, Action::help, std::nullopt, ""},
       {{"station.txt", "--version"}, Action::version, std::nullopt, ""},
       {{"--help", "-x"}, Action::help, std::nullopt, ""},
-      {{"-x", "--help"}, Action::usage_error, std::nullopt, "unknown option \"-x\""},
-      {{"--hel"}, Action::usage_error, std::nullopt, "unknown option \"--hel\""},
-      {{"-h"}, Action::usage_error, std::nullopt, "unknown option \"-h\""},
-      {{"a", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
-      {{"-", "-"}, Action::usage_error, std::nullopt, "extra operand \"-\""},
-      {{"a", "--", "b"}, Action::usage_error, std::nullopt, "extra operand \"b\""},
-      {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, "extra operand \"c\\x09d\""},
-      {{""}, Action::usage_error, std::nullopt, "empty file name"},
-      {{"--", ""}, Action::usage_error, std::nullopt, "empty file name"},
+      {{"-x", "--help"}, Action::usage_error, std::nullopt, unknown_option("-x")},
+      {{"--hel"}, Action::usage_error, std::nullopt, unknown_option("--hel")},
+      {{"-h"}, Action::usage_error, std::nullopt, unknown_option("-h")},
+      {{"a", "b"}, Action::usage_error, std::nullopt, extra_operand("b")},
+      {{"-", "-"}, Action::usage_error, std::nullopt, extra_operand("-")},
+      {{"a", "--", "b"}, Action::usage_error, std::nullopt, extra_operand("b")},
+      {{"a\nb", "c\td"}, Action::usage_error, std::nullopt, extra_operand("c\td")},
+      {{""}, Action::usage_error, std::nullopt, std::string(empty_file_name)},
+      {{"--", ""}, Action::usage_error, std::nullopt, std::string(empty_file_name)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shown_arguments(c.arguments));
@@ -286,15 +297,15 @@ TEST(CommandLine, ProgramOptionsWithAndWithoutValues) {
     std::vector<const char*> arguments;
     Action action;
     std::vector<std::pair<std::string, std::string>> given;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {{"--latitude", "52.1", "f"}, Action::run, {{"--latitude", "52.1"}}, ""},
       {{"--latitude=-3", "--strict"}, Action::run, {{"--latitude", "-3"}, {"--strict", ""}}, ""},
       {{"--latitude="}, Action::run, {{"--latitude", ""}}, ""},
       {{"--latitude", "--strict"}, Action::run, {{"--latitude", "--strict"}}, ""},
-      {{"--latitude"}, Action::usage_error, {}, "option \"--latitude\" needs a value DEG"},
-      {{"--strict=1"}, Action::usage_error, {}, "option \"--strict\" takes no value"},
-      {{"--lat", "1"}, Action::usage_error, {}, "unknown option \"--lat\""},
+      {{"--latitude"}, Action::usage_error, {}, needs_a_value("--latitude", "DEG")},
+      {{"--strict=1"}, Action::usage_error, {}, takes_no_value("--strict")},
+      {{"--lat", "1"}, Action::usage_error, {}, unknown_option("--lat")},
       {{"--", "--strict"}, Action::run, {}, ""},
       {{"--strict", "--help"}, Action::help, {}, ""},
   };
@@ -323,15 +334,12 @@ TEST(CommandLine, AnOptionOfSeveralValuesTakesThemAsArguments) {
     std::vector<const char*> arguments;
     Action action;
     std::vector<std::vector<std::string>> given;
-    const char* problem;
+    std::string problem;
   } cases[] = {
       {{"--range", "-1", "2", "in"}, Action::run, {{"-1", "2"}}, ""},
       {{"--range", "1", "--help"}, Action::run, {{"1", "--help"}}, ""},
-      {{"--range", "1"}, Action::usage_error, {}, "option \"--range\" needs values N1 N2"},
-      {{"--range=1", "2"},
-       Action::usage_error,
-       {},
-       "option \"--range\" takes its values N1 N2 as separate arguments"},
+      {{"--range", "1"}, Action::usage_error, {}, needs_values("--range", "N1 N2")},
+      {{"--range=1", "2"}, Action::usage_error, {}, takes_separate_values("--range", "N1 N2")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(shown_arguments(c.arguments));
@@ -356,16 +364,16 @@ TEST(Session, TheLastOptionGivenAndIntegerValues) {
   EXPECT_EQ(integer_value("--n", "-12"), -12);
   const struct {
     const char* text;
-    const char* message;
-  } refused[] = {{"1e3", "the value \"1e3\" of --n is not an integer"},
-                 {"", "the value \"\" of --n is not an integer"},
-                 {"4294967296", "the value \"4294967296\" of --n lies outside 32-bit integers"}};
+    std::string message;
+  } refused[] = {{"1e3", not_an_integer("--n", "1e3")},
+                 {"", not_an_integer("--n", "")},
+                 {"4294967296", outside_32_bits("--n", "4294967296")}};
   for (const auto& r : refused) {
     try {
       integer_value("--n", r.text);
       ADD_FAILURE() << r.text;
     } catch (const UsageError& e) {
-      EXPECT_STREQ(e.what(), r.message);
+      EXPECT_EQ(e.what(), r.message);
     }
   }
 }
@@ -378,9 +386,8 @@ TEST(ParameterText, AReadFailureSaysWhatTheFileMustHold) {
     std::int32_t years = 0;
     read_parameters(parameters, "a number of years", [&] { parameters.read(years); });
   });
-  EXPECT_EQ(outcome.diagnostics,
-            "prog: parameter.txt, line 1: expected an integer, found end of input; parameter.txt "
-            "must hold a number of years\n");
+  EXPECT_EQ(outcome.diagnostics, "prog: " + no_integer("parameter.txt, line 1", end_of_input) +
+                                     must_hold("parameter.txt", "a number of years") + "\n");
 }
 
 TEST(Run, NotesFollowANormalStopOnly) {
@@ -399,7 +406,7 @@ TEST(Run, AUsageErrorOfTheProgramIsStatusTwoWithTheHint) {
   InMemoryRun run("");
   const Outcome outcome = run([](Session&) { throw UsageError("--latitude is required"); });
   EXPECT_EQ(outcome.status, ExitUsage);
-  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required; try \"prog --help\"\n");
+  EXPECT_EQ(outcome.diagnostics, "prog: --latitude is required" + help_hint("prog") + "\n");
 }
 
 TEST(CommandLine, HelpAndVersionTexts) {

@@ -106,6 +106,28 @@ def test_shapes_strides_and_threads_give_the_same_bits():
     assert numpy.array_equal(hydrokit.et(*backwards), flat[::-1], equal_nan=True)
 
 
+def test_covstat_gives_the_same_bits_in_every_layout():
+    # C order and slices are read where they lie, other dtypes converted; all one result.
+    rng = numpy.random.default_rng(8)
+    x = rng.normal(3, 2, (1000, 7)) * numpy.logspace(-3, 3, 7)
+    dx = rng.uniform(0.1, 3, (1000, 7))
+    expected = hydrokit.covstat(numpy.asfortranarray(x), numpy.asfortranarray(dx))
+    wide_x, wide_dx = numpy.zeros((2000, 15)), numpy.ones((2000, 15))
+    wide_x[::2, 1::2], wide_dx[::2, 1::2] = x, dx
+    unaligned = numpy.frombuffer(b"\0" + x.tobytes(), dtype=numpy.float64, offset=1)
+    layouts = [(x, dx), (wide_x[::2, 1::2], wide_dx[::2, 1::2]), (x[::-1], dx[::-1]),
+               (unaligned.reshape(x.shape), dx), (numpy.broadcast_to(x[:1], x.shape), dx),
+               (x.astype(numpy.float32), dx.astype(numpy.float16))]
+    for a, b in layouts:
+        got = hydrokit.covstat(a, b)
+        want = hydrokit.covstat(numpy.asfortranarray(a, dtype=numpy.float64),
+                                numpy.asfortranarray(b, dtype=numpy.float64))
+        for g, w in zip(got, want):
+            assert bits(numpy.ravel(g)) == bits(numpy.ravel(w))
+    for g, w in zip(hydrokit.covstat(x, dx), expected):
+        assert bits(numpy.ravel(g)) == bits(numpy.ravel(w))
+
+
 def test_broadcasting_follows_numpy():
     latitude = numpy.array([-30.0, 0.0, 45.0, 60.0]).reshape(4, 1)
     day = numpy.arange(1, 32, dtype=numpy.int32)
@@ -129,6 +151,36 @@ def test_scalars_give_numpy_scalars_and_any_real_dtype_is_taken():
     t32 = numpy.array([0.1, 10.7], dtype=numpy.float32)
     assert numpy.array_equal(hydrokit.es(t32), hydrokit.es(t32.astype(numpy.float64)))
     assert numpy.array_equal(hydrokit.doy(numpy.array([2000], dtype=numpy.uint16), 3, 1), [61])
+
+
+@pytest.mark.parametrize("dtype", ["float32", "float16", "int8", "int16", "int32", "uint8",
+                                   "uint16", "uint32", "int64", "uint64", "bool", ">f4", ">f8",
+                                   "longdouble"])
+def test_every_real_dtype_gives_the_bits_of_converting_it_first(dtype):
+    # Read where they lie (strided, in a view of every third element) or converted first, as
+    # float64 would be: the same bits either way, special values included.
+    rng = numpy.random.default_rng(4)
+    values = numpy.concatenate([rng.uniform(-40, 60, 3000), [0.0, -0.0, numpy.inf, -numpy.inf,
+                                                              numpy.nan, 6e-8, -6e-5, 65504]])
+    with numpy.errstate(invalid="ignore", over="ignore"):
+        wide = numpy.repeat(values, 3).astype(dtype)
+    column = wide[::3]
+    as_float = column.astype(numpy.float64)
+    assert bits(hydrokit.es(column)) == bits(hydrokit.es(as_float))
+    weather = [c[:3000] for c in arguments("et", 3000, rng)]
+    expected = hydrokit.et(*weather[:6], as_float[:3000], *weather[7:])
+    assert bits(hydrokit.et(*weather[:6], column[:3000], *weather[7:])) == bits(expected)
+
+
+def test_integer_dtypes_of_dates_are_read_as_they_are():
+    rng = numpy.random.default_rng(6)
+    year, month, day = (rng.integers(low, high, 5000) for low, high in
+                        ((1900, 2100), (1, 14), (0, 32)))
+    expected = hydrokit.doy(year.astype(numpy.int32), month.astype(numpy.int32),
+                            day.astype(numpy.int32))
+    for dtype in ("int16", "uint16", "int64", "uint32", "uint64", ">i4"):
+        assert numpy.array_equal(hydrokit.doy(year.astype(dtype), month.astype("int8"),
+                                              day.astype("uint8")), expected)
 
 
 def test_pandas_series_give_series_on_their_index():

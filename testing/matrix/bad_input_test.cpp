@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
+#include <hydrokit/io/messages.h>
+
+#include "shell/messages.h"
 #include "testing/process.h"
 
 namespace hydrokit::testing {
@@ -273,7 +275,7 @@ TEST_P(BadInput, InputCutAtEveryRecordBoundary) {
     const int line = static_cast<int>(k) + 1;
     expect_orderly_failure(r, "standard input, line " + std::to_string(line) + ": ", line,
                            &cut_from);
-    EXPECT_NE(r.err.find("found end of input"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(io::found_end_of_input), std::string::npos) << r.err;
     if (HasFatalFailure() || (HasFailure() && k > 3)) return;
   }
 }
@@ -324,10 +326,10 @@ TEST_P(BadInput, ParameterFileAbsentEmptyOrNotNumeric) {
   const struct {
     const char* what;
     std::optional<std::string_view> parameter;
-    const char* found;
+    std::string_view found;
   } cases[] = {
-      {"absent", std::nullopt, "found end of input"},
-      {"empty", "", "found end of input"},
+      {"absent", std::nullopt, io::found_end_of_input},
+      {"empty", "", io::found_end_of_input},
       {"not numeric", "one year\n", "found \"one\""},
       {"not text", std::string_view("\0\xff\n", 3), "found \"\\x00\\xff\""},
   };
@@ -353,7 +355,7 @@ TEST_P(BadInput, DirectoryWhereParameterFileCannotBeCreated) {
     expect_valid_report(r);
     return;
   }
-  expect_orderly_failure(r, "parameter.txt: cannot open: ");
+  expect_orderly_failure(r, "parameter.txt" + std::string(shell::cannot_open));
 }
 
 TEST_P(BadInput, ReportThatCannotBeWrittenIsAFailure) {
@@ -371,7 +373,7 @@ TEST_P(BadInput, ReportThatCannotBeWrittenIsAFailure) {
     options.parameter = example().parameter;
     options.output = c.output;
     const RunResult r = run(example().input, options);
-    expect_orderly_failure(r, "standard output: cannot write: ");
+    expect_orderly_failure(r, "standard output" + std::string(io::cannot_write));
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
   }
 }
@@ -387,7 +389,8 @@ TEST_P(BadInput, ReportPastTheFileSizeLimitIsAFailure) {
   const RunResult r = run(example().input, options);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, prefix() + "standard output: cannot write: File too large\n");
+  EXPECT_EQ(r.err,
+            prefix() + "standard output" + std::string(io::cannot_write) + "File too large\n");
   EXPECT_EQ(r.out, example().valid.out.substr(0, limit)) << "not the report up to the limit";
 }
 
@@ -413,8 +416,9 @@ TEST_P(BadInput, ParameterFileThatIsNotAFile) {
     RunOptions options;
     options.prepare = [&c](const fs::path& work) { c.lay(work / "parameter.txt"); };
     options.timeout_seconds = 10;
-    expect_orderly_failure(run(example().input, options),
-                           "parameter.txt: cannot open: not a regular file");
+    expect_orderly_failure(
+        run(example().input, options),
+        "parameter.txt" + std::string(shell::cannot_open) + std::string(shell::not_a_regular_file));
   }
   // A link to a regular file is read as the file.
   RunOptions linked;
@@ -453,11 +457,11 @@ TEST_P(BadInput, CommandLineNotTakenReadsWritesAndCreatesNothing) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"-x"}, "unknown option \"-x\""},
-      {{"--verbose", "--help"}, "unknown option \"--verbose\""},
-      {{"-", "more.txt"}, "extra operand \"more.txt\""},
-      {{"--", "a.txt", "-b"}, "extra operand \"-b\""},
-      {{""}, "empty file name"},
+      {{"-x"}, shell::unknown_option("-x")},
+      {{"--verbose", "--help"}, shell::unknown_option("--verbose")},
+      {{"-", "more.txt"}, shell::extra_operand("more.txt")},
+      {{"--", "a.txt", "-b"}, shell::extra_operand("-b")},
+      {{""}, std::string(shell::empty_file_name)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
@@ -465,7 +469,7 @@ TEST_P(BadInput, CommandLineNotTakenReadsWritesAndCreatesNothing) {
     options.arguments = c.arguments;
     const RunResult r = run(example().input, options);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, prefix() + c.message + "; try \"" + name + " --help\"\n");
+    EXPECT_EQ(r.err, prefix() + c.message + shell::help_hint(name) + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
   }
@@ -492,7 +496,7 @@ TEST_P(BadInput, HelpAndVersionOnStandardOutput) {
   EXPECT_EQ(r.err, "");
   options.output = Output::full_device;
   r = run("", options);
-  expect_orderly_failure(r, "standard output: cannot write: ");
+  expect_orderly_failure(r, "standard output" + std::string(io::cannot_write));
 }
 
 TEST_P(BadInput, InputFileReadAsStandardInputAndNamedInMessages) {
@@ -515,7 +519,7 @@ TEST_P(BadInput, InputFileReadAsStandardInputAndNamedInMessages) {
     options.input_file = name;
     const RunResult empty = run("", options);
     expect_orderly_failure(empty, shown + ", line 1: ");
-    EXPECT_NE(empty.err.find("found end of input"), std::string::npos) << empty.err;
+    EXPECT_NE(empty.err.find(io::found_end_of_input), std::string::npos) << empty.err;
   }
 }
 
@@ -525,7 +529,8 @@ TEST_P(BadInput, InputFileThatCannotBeOpened) {
     RunOptions options;
     options.arguments = {name};
     const RunResult r = run(example().input, options);
-    expect_orderly_failure(r, shown + ": cannot open: No such file or directory");
+    expect_orderly_failure(r,
+                           shown + std::string(shell::cannot_open) + "No such file or directory");
     EXPECT_FALSE(r.parameter_after.has_value()) << "parameter.txt created";
   }
 }

@@ -21,6 +21,23 @@ struct ColumnMajor {
   std::size_t leading = 0;
 };
 
+/// A table of `rows` × `columns` values at any steps: element (i, j), from 0, at
+/// values[i * row_step + j * column_step]. A numpy array of float64 is one as it lies in memory
+/// (its strides in elements): row_step 1 for order="F", column_step 1 for order="C". Built from
+/// all five, so that a braced ColumnMajor is never taken for one.
+struct Strided {
+  Strided(std::span<const double> values_, std::size_t rows_, std::size_t columns_,
+          std::size_t row_step_, std::size_t column_step_)
+      : values(values_),
+        rows(rows_),
+        columns(columns_),
+        row_step(row_step_),
+        column_step(column_step_) {}
+
+  std::span<const double> values;
+  std::size_t rows, columns, row_step, column_step;
+};
+
 /// The weighted statistics of m parameters. Both matrices are m × m, column-major: element
 /// (i, j), from 0, at j * m + i.
 struct WeightedStatistics {
@@ -41,9 +58,14 @@ struct WeightedStatistics {
 /// uncertainties and zero spreads give the infinities and NaNs of IEEE arithmetic.
 ///
 /// The contract: x and dx have the same rows and columns, each a leading dimension of at least
-/// its rows, and values enough for them. A work array of n × m weights is acquired for the call;
-/// when that fails, std::bad_alloc propagates.
+/// its rows, and values enough for them. The data are read twice, whatever their order (the
+/// means, then the products about them), with no copy of them; when the few kilobytes of work
+/// storage cannot be had, std::bad_alloc propagates.
 WeightedStatistics covstat(const ColumnMajor& x, const ColumnMajor& dx);
+
+/// The same statistics of tables laid out at any steps, bit for bit; the contract as above, each
+/// element (i, j) of the rows and columns lying within its values.
+WeightedStatistics covstat(const Strided& x, const Strided& dx);
 
 /// The standard deviations √cov(j, j) of the parameters of `statistics`.
 std::vector<double> standard_deviations(const WeightedStatistics& statistics);

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace hydrokit::io {
@@ -45,16 +47,123 @@ Parsed parse_real(std::string_view text, double& value);
 /// parse_ function on the whole token.
 ///
 /// scan_integer: an optional sign and at most ten digits, within 32 bits.
-const char* scan_integer(const char* first, const char* last, std::int32_t& value);
+inline const char* scan_integer(const char* first, const char* last, std::int32_t& value);
 /// scan_short_decimal: an optional sign, digits with an optional point and an optional exponent
-/// of at most four digits, with at most 19 significant digits whose integer is at most 2^53 and
-/// a decimal exponent of at most 22 in magnitude: an exact integer multiplied or divided by an
-/// exact power of ten, one correctly rounded operation, the correctly rounded value.
-const char* scan_short_decimal(const char* first, const char* last, double& value);
+/// of at most four digits, with at most 19 digits whose integer is at most 2^53 and a decimal
+/// exponent of at most 22 in magnitude: an exact integer multiplied or divided by an exact power
+/// of ten, one correctly rounded operation, the correctly rounded value.
+inline const char* scan_short_decimal(const char* first, const char* last, double& value);
 
 /// parse_real without its fast path for short decimal numbers: every token through the general
 /// exact conversion. The reference that parse_real is tested against.
 Parsed parse_real_exactly(std::string_view text, double& value);
+
+namespace digits_detail {
+
+inline bool is_digit(char c) {
+  return static_cast<unsigned char>(c - '0') < 10;
+}
+
+inline constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+}  // namespace digits_detail
+
+/// Writes the decimal digits of `v`, at least `least` of them (zero-filled), to end just before
+/// `end`; returns where they begin. Two digits at a time, in 32-bit arithmetic once they fit.
+inline char* put_digits(std::uint64_t v, int least, char* end) {
+  const auto pair = [&end](unsigned two) {
+    end -= 2;
+    std::memcpy(end, digits_detail::pairs + 2 * two, 2);
+  };
+  int count = 0;
+  for (; v > 0xffffffffu; v /= 100, count += 2) pair(static_cast<unsigned>(v % 100));
+  auto rest = static_cast<std::uint32_t>(v);
+  for (; rest >= 100; rest /= 100, count += 2) pair(rest % 100);
+  if (rest >= 10) {
+    pair(rest);
+    count += 2;
+  } else {
+    *--end = static_cast<char>('0' + rest);
+    ++count;
+  }
+  for (; count < least; ++count) *--end = '0';
+  return end;
+}
+
+inline const char* scan_integer(const char* p, const char* const last, std::int32_t& value) {
+  using digits_detail::is_digit;
+  bool negative = false;
+  if (p != last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const digits = p;
+  // Ten digits or fewer cannot overflow 64 bits; an eleventh is not the end of the token, which
+  // then goes the general path.
+  const char* const stop = last - p > 10 ? p + 10 : last;
+  std::uint64_t magnitude = 0;
+  for (; p != stop && is_digit(*p); ++p) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+  if (p == digits || magnitude > limit) return nullptr;
+  value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
+                   : static_cast<std::int32_t>(magnitude);
+  return p;
+}
+
+inline const char* scan_short_decimal(const char* p, const char* const last, double& value) {
+  // At most 19 digits whose integer w is at most 2^53, and a decimal exponent e (the written
+  // exponent less the digits after the point) of at most 22 in magnitude. Then w and 10^|e| are
+  // exact doubles, and one IEEE multiplication or division, correctly rounded (double
+  // arithmetic, no contraction), gives the double nearest to w · 10^e: the correctly rounded
+  // value, as from_chars gives it. Everything else is left to the general path, and so is
+  // everything where the target evaluates in a wider format (x87 without SSE2), which would
+  // round twice.
+#if FLT_EVAL_METHOD == 0
+  using digits_detail::is_digit;
+  static constexpr double exact_powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  bool negative = false;
+  if (p != last && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  const char* const whole = p;
+  // More than 19 digits wrap around (unsigned arithmetic) and are refused by their count.
+  std::uint64_t w = 0;
+  for (; p != last && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::ptrdiff_t digits = p - whole, power = 0;
+  if (p != last && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p != last && is_digit(*p); ++p) w = w * 10 + static_cast<std::uint64_t>(*p - '0');
+    power = fraction - p;
+    digits -= power;
+  }
+  if (digits == 0 || digits > 19 || w > (std::uint64_t{1} << 53)) return nullptr;
+  if (p == last || ((*p | 0x20) != 'e' && (*p | 0x20) != 'd')) {
+    const double v = static_cast<double>(w) / exact_powers[-power];  // at most 19 decimals
+    value = negative ? -v : v;
+    return p;
+  }
+  ++p;
+  bool exponent_negative = false;
+  if (p != last && (*p == '-' || *p == '+')) exponent_negative = *p++ == '-';
+  const char* const exponent = p;
+  // At most four digits: a fifth is not the end of the token.
+  const char* const stop = last - p > 4 ? p + 4 : last;
+  std::ptrdiff_t e = 0;
+  for (; p != stop && is_digit(*p); ++p) e = e * 10 + (*p - '0');
+  if (p == exponent) return nullptr;
+  power += exponent_negative ? -e : e;
+  if (power < -22 || power > 22) return nullptr;
+  double v = static_cast<double>(w);  // exact: w <= 2^53
+  v = power < 0 ? v / exact_powers[-power] : v * exact_powers[power];
+  value = negative ? -v : v;
+  return p;
+#else
+  (void)p, (void)last, (void)value;
+  return nullptr;
+#endif
+}
 
 /// Room for any form below: the fixed form of the largest double (309 digits) with the most
 /// decimals a field takes (1000), a sign, a point, and a margin.

@@ -3,7 +3,9 @@
 // columns of a record layout.
 #pragma once
 
+#include <array>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include <hydrokit/io/layout.h>
+#include <hydrokit/io/number_text.h>
 
 namespace hydrokit::io {
 
@@ -43,15 +46,6 @@ class InputError : public std::runtime_error {
 /// not printable ASCII, cut short when long.
 std::string quote(std::string_view text);
 
-/// How many records of an input to reserve room for when it announces `count` of them: the
-/// count, up to 2^20, so that a count far beyond what the input holds fails at the end of the
-/// input, not for want of memory; storage past the bound grows as the records come.
-std::size_t records_to_reserve(std::int64_t count);
-
-/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
-/// rest of the last record that the previous read used is discarded then, when the next read
-/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
-/// mode is waited for (and left in that mode).
 /// What a program's record layout says of its free-form reads, for the notes on input that is
 /// readable but not as the layout has it.
 struct RecordRules {
@@ -59,6 +53,10 @@ struct RecordRules {
   bool nothing_after = false;  ///< the record holds no value after those of its read
 };
 
+/// Reads records from a file descriptor or from memory. Every read starts at a new record: the
+/// rest of the last record that the previous read used is discarded then, when the next read
+/// starts, so that a read returns as soon as it has its values. A descriptor in non-blocking
+/// mode is waited for (and left in that mode).
 class RecordReader {
  public:
   /// Reads `fd`, named `name` in messages ("standard input"). `before_wait`, when given, is
@@ -79,12 +77,19 @@ class RecordReader {
   template <class... T>
   requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
     start_read();
-    (read_item(items), ...);
-    end_read();
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      (read_item(items, K), ...);
+    }
+    (std::index_sequence_for<T...>{});
+    end_read(sizeof...(T));
   }
 
   /// Free-form read of as many reals as `values` holds, as one read.
-  void read(std::span<double> values);
+  void read(std::span<double> values) {
+    start_read();
+    for (std::size_t k = 0; k < values.size(); ++k) read_item(values[k], k);
+    end_read(values.size());
+  }
 
   /// Read of one record by the columns of `layout`: each number field's columns, blanks
   /// ignored, read into its item (an all-blank integer field is 0, an all-blank real field is
@@ -98,7 +103,8 @@ class RecordReader {
     // At the end of the input, the read names what it expected first: the value of its first
     // field, or a record when that is text or blanks.
     using First = std::tuple_element_t<0, std::tuple<F...>>;
-    take_columns(layout.columns(), expected<typename layout_detail::item_of<First>::type>());
+    take_columns(layout.columns(), expected<typename layout_detail::item_of<First>::type>(),
+                 sizeof...(T));
     const std::tuple<T&...> targets(items...);
     std::size_t column = 0;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -117,7 +123,7 @@ class RecordReader {
   std::string_view columns_read() const { return scratch_; }
 
   /// The line on which item `k` (from 0) of the last read stood.
-  std::int64_t item_line(std::size_t k) const { return item_lines_.at(k); }
+  std::int64_t item_line(std::size_t k) const;
 
   /// Rejects item `k` of the last read: throws InputError naming this input, the item's line
   /// and `problem`.
@@ -164,8 +170,8 @@ class RecordReader {
     } else if constexpr (std::is_same_v<Field, Blanks>) {
       column += static_cast<std::size_t>(field.count);
     } else {
-      read_columns(column, static_cast<std::size_t>(field.width),
-                   std::get<L::template item_index<I>()>(targets));
+      constexpr std::size_t item = L::template item_index<I>();
+      read_columns(column, static_cast<std::size_t>(field.width), std::get<item>(targets), item);
       column += static_cast<std::size_t>(field.width);
     }
   }
@@ -175,13 +181,108 @@ class RecordReader {
     if constexpr (std::is_same_v<Item, double>) return "a real number";
     return "a record";
   }
-  void take_columns(std::size_t columns, std::string_view at_end);
-  void read_columns(std::size_t first, std::size_t width, std::int32_t& value);
-  void read_columns(std::size_t first, std::size_t width, double& value);
-  void read_item(std::int32_t& value);
-  void read_item(double& value);
-  void start_read();
-  void end_read();
+  void take_columns(std::size_t columns, std::string_view at_end, std::size_t items);
+  void read_columns(std::size_t first, std::size_t width, std::int32_t& value, std::size_t item);
+  void read_columns(std::size_t first, std::size_t width, double& value, std::size_t item);
+
+  // The hot path of a free-form read, inline in the caller: one scan over the buffer that passes
+  // over the separators, reads a short number where it stands and finds its end. Anything else
+  // (the end of the buffer, a long or malformed number, NaN) is left to the out-of-line path,
+  // which starts again from the same place. The line of each value is not kept: only where a
+  // read goes on to a new record (see note_line).
+  static bool is_separator(char c) { return separator_table[static_cast<unsigned char>(c)]; }
+  static constexpr std::array<bool, 256> separator_table = [] {
+    // Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {' ', '\t', ',', '\r', '\n', '\v', '\f'}) table[c] = true;
+    return table;
+  }();
+
+  void start_read() {
+    breaks_.clear();
+    items_ = 0;
+    if (discard_pending_) discard_line_end();
+    last_read_items_ = 0;
+  }
+  void end_read(std::size_t items) {
+    items_ = items;
+    if (items == 0) return end_skip();
+    last_read_items_ = items;
+    if (breaks_.empty()) [[likely]] {
+      taken_on_last_ = items;
+    } else {
+      end_read_over_records();
+    }
+    // The rest of the record is discarded by the next read, not now: the program can answer
+    // with what it has read without waiting for a record end that may come late, or never.
+    discard_pending_ = true;
+  }
+  // The rest of the last read's record, when it is only separators before its line end.
+  void discard_line_end() {
+    const char* p = begin_;
+    while (p < end_ && *p != '\n' && is_separator(*p)) ++p;
+    if (p < end_ && *p == '\n') [[likely]] {
+      begin_ = p + 1;
+      ++line_;
+      discard_pending_ = false;
+      return;
+    }
+    discard_rest_of_record();
+  }
+  // Passes over the separators that the buffer holds: true when a value starts at begin_.
+  bool skip_in_buffer() {
+    const char* p = begin_;
+    std::int64_t line = line_;
+    for (; p < end_ && is_separator(*p); ++p) line += *p == '\n';
+    begin_ = p;
+    line_ = line;
+    return p < end_;
+  }
+  // Item `k` of the read starts on line_. The lines of a read are kept only where they change.
+  void note_line(std::size_t k) {
+    if (k == 0) {
+      first_line_ = last_line_ = line_;
+    } else if (line_ != last_line_) [[unlikely]] {
+      note_break(k);
+    }
+  }
+  void read_item(std::int32_t& value, std::size_t k) {
+    if (skip_in_buffer()) [[likely]] {
+      note_line(k);
+      if (scan_here(value)) [[likely]]
+        return;
+    }
+    read_item_slowly(value, k);
+  }
+  void read_item(double& value, std::size_t k) {
+    if (skip_in_buffer()) [[likely]] {
+      note_line(k);
+      if (scan_here(value)) [[likely]]
+        return;
+    }
+    read_item_slowly(value, k);
+  }
+  // A number that number_text's fast path reads, ended by a separator in the buffer.
+  static const char* scan(const char* first, const char* last, std::int32_t& value) {
+    return scan_integer(first, last, value);
+  }
+  static const char* scan(const char* first, const char* last, double& value) {
+    return scan_short_decimal(first, last, value);
+  }
+  template <class T>
+  bool scan_here(T& value) {
+    T v;
+    const char* const stop = scan(begin_, end_, v);
+    if (stop == nullptr || stop == end_ || !is_separator(*stop)) return false;
+    value = v;
+    begin_ = stop;
+    return true;
+  }
+  void read_item_slowly(std::int32_t& value, std::size_t k);
+  void read_item_slowly(double& value, std::size_t k);
+  void note_break(std::size_t k);
+  void end_skip();
+  void end_read_over_records();
   void discard_rest_of_record(bool may_wait = true);
   bool fill_without_waiting();
   // A way of breaking the rules: where it happened first, and how often.
@@ -199,8 +300,8 @@ class RecordReader {
   void skip_separators(std::string_view expected);
   bool take_scanned(const char* stop);
   bool fill(bool keep);
-  [[noreturn]] void fail(std::int64_t line, std::string_view expected,
-                         std::string_view found) const;
+  [[noreturn]] void fail(std::int64_t line, std::string_view expected, std::string_view found,
+                         std::size_t item) const;
   [[noreturn]] void fail_end(std::string_view expected) const;
 
   std::string name_;
@@ -215,7 +316,16 @@ class RecordReader {
   std::int64_t line_ = 1;         // line of the byte at begin_
   bool discard_pending_ = false;  // the rest of the record at begin_ is the last read's
   bool value_cut_ = false;        // see ended_inside_value()
-  std::vector<std::int64_t> item_lines_;
+  // The lines of the items of the last read: the first item's, the last's, and where a read
+  // goes on to a new record, the item that starts there and its line.
+  struct Break {
+    std::size_t item;
+    std::int64_t line;
+  };
+  std::int64_t first_line_ = 0;
+  std::int64_t last_line_ = 0;
+  std::size_t items_ = 0;  // the items of the last read whose line is known
+  std::vector<Break> breaks_;
   std::int64_t columns_line_ = 0;  // the line of the record of a read by columns
   std::string scratch_;            // its columns
   bool regular_file_ = false;      // a file, read to its end without waiting

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <hydrokit/io/layout.h>
+#include <hydrokit/io/number_text.h>
 
 namespace hydrokit::io {
 
@@ -38,9 +39,94 @@ inline constexpr char blank_store[store_width + 1] = "                          
 /// their end. It may write up to store_width bytes of scratch past that end, which must be
 /// writable. Here for tests of the digits over fields of every size, which a layout would fix at
 /// compile time: the field must keep the rules that a layout checks.
-char* write_field(char* out, const IntegerField& field, std::int32_t value);
-char* write_field(char* out, const FixedField& field, double value);
+inline char* write_field(char* out, const IntegerField& field, std::int32_t value);
+inline char* write_field(char* out, const FixedField& field, double value);
 char* write_field(char* out, const ExponentField& field, double value);
+
+namespace writer_detail {
+
+// Any field, through number_text's digits; the fields below are laid out inline when they can.
+char* general_field(char* out, const IntegerField& field, std::int32_t value);
+char* general_field(char* out, const FixedField& field, double value);
+
+// The digits of a number, from `first` to store_width bytes of blanks' end at `form`, laid in a
+// field of `width` at `out`: right-aligned after blanks, or asterisks when they do not fit.
+inline char* place_form(char* out, int width, const char* form, const char* first) {
+  const auto w = static_cast<std::size_t>(width);
+  if (static_cast<std::size_t>(form + store_width - first) > w) {
+    std::memset(out, '*', w);
+  } else {
+    std::memcpy(out, form + store_width - w, w);
+  }
+  return out + w;
+}
+
+}  // namespace writer_detail
+
+// An integer field, its digits made here when they fit a store.
+inline char* write_field(char* out, const IntegerField& field, std::int32_t v) {
+  using namespace writer_detail;
+  if (field.width > static_cast<int>(store_width) || field.least_digits > 10) {
+    return general_field(out, field, v);
+  }
+  char form[store_width];
+  std::memcpy(form, blank_store, store_width);
+  const std::uint32_t magnitude =
+      v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  char* p = put_digits(magnitude, field.least_digits, form + store_width);
+  if (v < 0) *--p = '-';
+  return place_form(out, field.width, form, p);
+}
+
+// A fixed field of a finite value below 2^32 in magnitude with at most 9 decimals, from exact
+// integers: a double is m / 2^s, so that the field's digits are m · 10^d / 2^s rounded half to
+// even (as fixed_form() rounds), which fits 64 bits; general_field() for the rest (NaN,
+// infinities, large values, many decimals) and on targets without 128-bit integers.
+inline char* write_field(char* out, const FixedField& field, double v) {
+  using namespace writer_detail;
+#ifdef __SIZEOF_INT128__
+  __extension__ typedef unsigned __int128 uint128;
+  constexpr std::uint64_t tens[] = {1,      10,      100,      1000,      10000,
+                                    100000, 1000000, 10000000, 100000000, 1000000000};
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (field.decimals > 9 || field.width > static_cast<int>(store_width) || biased >= 1023 + 32) {
+    return general_field(out, field, v);
+  }
+  const std::uint64_t m =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (biased != 0 ? std::uint64_t{1} << 52 : 0);
+  const int shift = biased != 0 ? 1075 - biased : 1074;  // at least 21
+  std::uint64_t q = 0;
+  if (shift < 128) {  // beyond, m · 10^d < 2^83 is less than half of 2^shift: q is 0
+    const uint128 scaled = static_cast<uint128>(m) * tens[field.decimals];
+    q = static_cast<std::uint64_t>(scaled >> shift);
+    const uint128 rest = scaled & ((uint128{1} << shift) - 1), half = uint128{1} << (shift - 1);
+    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+  }
+  char form[store_width];
+  std::memcpy(form, blank_store, store_width);
+  char* p = form + store_width;
+  int left = field.decimals;
+  for (; left >= 2; left -= 2, q /= 100) {
+    p -= 2;
+    std::memcpy(p, digits_detail::pairs + 2 * (q % 100), 2);
+  }
+  if (left == 1) {
+    *--p = static_cast<char>('0' + q % 10);
+    q /= 10;
+  }
+  *--p = '.';
+  const bool negative = (bits >> 63) != 0;
+  // The 0 before the point goes when only that makes the digits fit.
+  const bool drop_zero = q == 0 && field.decimals + 2 + (negative ? 1 : 0) == field.width + 1;
+  if (!drop_zero) p = put_digits(q, 1, p);
+  if (negative) *--p = '-';
+  return place_form(out, field.width, form, p);
+#else
+  return general_field(out, field, v);
+#endif
+}
 
 /// Writes records to a file descriptor or to a string, through one large buffer.
 class RecordWriter {
@@ -92,7 +178,13 @@ class RecordWriter {
  private:
   // Where the next `n` bytes (at most a buffer) go, flushing first when they and store_width
   // more do not fit.
-  char* room(std::size_t n);
+  char* room(std::size_t n) {
+    if (used_ + n + store_width > buffer_size) flush();
+    return buffer_.get() + used_;
+  }
+  static constexpr std::size_t buffer_size = std::size_t{1} << 17;
+  static_assert(buffer_size > layout_detail::most_record_columns + store_width,
+                "a record fits the buffer");
 
   template <class L, class Items>
   static char* put_fields(char* p, const L& layout, const Items& items) {

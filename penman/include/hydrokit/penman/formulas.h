@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace hydrokit::penman {
 
@@ -63,6 +64,14 @@ Astronomy astronomy(std::int32_t j, double phi);
 /// bits of the et() below for the same day. A caller that meets the same J at the same phi
 /// again may keep `sky` instead of computing it anew.
 double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u);
+
+/// The et() above of many days at once, out[k] = et(sky[k], albedo[k], z[k], t[k], rh[k], n[k],
+/// u[k]) bit for bit, evaluating each transcendental function over a block of days with its
+/// array form. Every span has the size of `out`; a call whose spans differ in size throws
+/// std::invalid_argument naming the argument, before anything is written.
+void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::span<const double> z,
+        std::span<const double> t, std::span<const double> rh, std::span<const double> n,
+        std::span<const double> u, std::span<double> out);
 
 /// Evapotranspiration of the day (year, month, day) at a site of albedo, latitude phi and wind
 /// measurement height z, for T, RH, sunshine n and wind u; mm/day. The ordinal day comes from
