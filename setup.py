@@ -39,7 +39,8 @@ version_macro = [("HYDROKIT_VERSION", f'"{version}"')]
 # its instruction set itself and runs only where the processor has it. Elsewhere the portable
 # kernels serve.
 if platform.machine().lower() in ("x86_64", "amd64"):
-    routines += ["math/exp_log_avx2.cpp", "math/exp_log_avx512.cpp"]
+    routines += ["math/exp_log_avx2.cpp", "math/exp_log_avx512.cpp", "math/trig_avx2.cpp",
+                 "math/trig_avx512.cpp"]
     kernel_macro = [("HYDROKIT_MATH_X86_KERNELS", "1")]
 else:
     kernel_macro = []

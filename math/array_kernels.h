@@ -58,15 +58,24 @@ void acos_portable(const double* x, double* out, std::size_t n);
 
 #if defined(HYDROKIT_MATH_X86_KERNELS) && defined(__x86_64__)
 #define HYDROKIT_MATH_HAS_X86_KERNELS 1
-// AVX2 with FMA, 4 lanes (exp_log_avx2.cpp); AVX-512F, 8 lanes (exp_log_avx512.cpp).
+// AVX2 with FMA, 4 lanes (exp_log_avx2.cpp, trig_avx2.cpp); AVX-512F, 8 lanes
+// (exp_log_avx512.cpp, trig_avx512.cpp).
 void exp_avx2(const double* x, double* out, std::size_t n);
 void log_avx2(const double* x, double* out, std::size_t n);
 void exp10_avx2(const double* x, double* out, std::size_t n);
 void pow_avx2(const double* x, const double* y, double* out, std::size_t n);
+void sin_avx2(const double* x, double* out, std::size_t n);
+void cos_avx2(const double* x, double* out, std::size_t n);
+void tan_avx2(const double* x, double* out, std::size_t n);
+void acos_avx2(const double* x, double* out, std::size_t n);
 void exp_avx512(const double* x, double* out, std::size_t n);
 void log_avx512(const double* x, double* out, std::size_t n);
 void exp10_avx512(const double* x, double* out, std::size_t n);
 void pow_avx512(const double* x, const double* y, double* out, std::size_t n);
+void sin_avx512(const double* x, double* out, std::size_t n);
+void cos_avx512(const double* x, double* out, std::size_t n);
+void tan_avx512(const double* x, double* out, std::size_t n);
+void acos_avx512(const double* x, double* out, std::size_t n);
 #endif
 
 }  // namespace hydrokit::math::detail

@@ -46,10 +46,10 @@ constexpr ArrayKernels portable{"portable",     exp_portable, log_portable,
                                 exp10_portable, pow_portable, sin_portable,
                                 cos_portable,   tan_portable, acos_portable};
 #if defined(HYDROKIT_MATH_HAS_X86_KERNELS)
-constexpr ArrayKernels avx2{"avx2",       exp_avx2,     log_avx2,     exp10_avx2,   pow_avx2,
-                            sin_portable, cos_portable, tan_portable, acos_portable};
-constexpr ArrayKernels avx512{"avx512",     exp_avx512,   log_avx512,   exp10_avx512, pow_avx512,
-                              sin_portable, cos_portable, tan_portable, acos_portable};
+constexpr ArrayKernels avx2{"avx2",   exp_avx2, log_avx2, exp10_avx2, pow_avx2,
+                            sin_avx2, cos_avx2, tan_avx2, acos_avx2};
+constexpr ArrayKernels avx512{"avx512",   exp_avx512, log_avx512, exp10_avx512, pow_avx512,
+                              sin_avx512, cos_avx512, tan_avx512, acos_avx512};
 #endif
 
 struct Available {

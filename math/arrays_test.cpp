@@ -5,6 +5,7 @@
 // domain and the routines' ranges, in arrays whose length leaves a partial vector, in place too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -102,55 +103,17 @@ constexpr double largest = std::numeric_limits<double>::max();
 
 // Special values and the ends of every function's ranges: overflow and underflow of exp and
 // exp10, the subnormal results, the edges of the kernels' own ranges.
-const std::vector<double> special = {0.0,
-                                     -0.0,
-                                     inf,
-                                     -inf,
-                                     nan,
-                                     -nan,
-                                     smallest,
-                                     -smallest,
-                                     least_normal,
-                                     -least_normal,
-                                     0x1.ffffffffffffep-1023,
-                                     largest,
-                                     -largest,
-                                     1.0,
-                                     -1.0,
-                                     2.0,
-                                     0.5,
-                                     10.0,
-                                     0x1.0000000000001p0,
-                                     0x1.fffffffffffffp-1,
-                                     709.78,
-                                     709.79,
-                                     0x1.62e42fefa39efp+9,
-                                     0x1.62e42fefa39f0p+9,
-                                     709.0,
-                                     0x1.6280000000001p+9,
-                                     -707.0,
-                                     -0x1.6180000000001p+9,
-                                     -708.4,
-                                     -720.0,
-                                     -745.13,
-                                     -745.14,
-                                     -1000.0,
-                                     307.0,
-                                     307.0000000000001,
-                                     -307.0,
-                                     -307.00000000000006,
-                                     308.25,
-                                     308.26,
-                                     -320.0,
-                                     -323.6,
-                                     -323.61,
-                                     1e-300,
-                                     -1e-300,
-                                     1e300,
-                                     3.141592653589793,
-                                     1.5707963267948966,
-                                     1e22,
-                                     0x1p1023};
+const std::vector<double> special = {
+    0.0, -0.0, inf, -inf, nan, -nan, smallest, -smallest, least_normal, -least_normal,
+    0x1.ffffffffffffep-1023, largest, -largest, 1.0, -1.0, 2.0, 0.5, 10.0, 0x1.0000000000001p0,
+    0x1.fffffffffffffp-1, 709.78, 709.79, 0x1.62e42fefa39efp+9, 0x1.62e42fefa39f0p+9, 709.0,
+    0x1.6280000000001p+9, -707.0, -0x1.6180000000001p+9, -708.4, -720.0, -745.13, -745.14, -1000.0,
+    307.0, 307.0000000000001, -307.0, -307.00000000000006, 308.25, 308.26, -320.0, -323.6, -323.61,
+    1e-300, -1e-300, 1e300, 3.141592653589793, 1.5707963267948966, 1e22, 0x1p1023,
+    // The trigonometric kernels' edges: sin's and cos's and
+    // tan's shortcuts, the fast reduction's end, acos's least.
+    0x1p-26, 0x1.fffffffffffffp-27, 0x1p-27, 0x1.fffffffffffffp-28, 0x1p20, -0x1.fffffffffffffp19,
+    0x1p-200, -0x1.fffffffffffffp-201, 0x1p-600};
 
 struct Unary {
   const char* name;
@@ -234,6 +197,58 @@ TEST_P(Kernels, UnaryFunctionsGiveTheScalarBits) {
     x.push_back(1.0);
     EXPECT_EQ(first_difference(f, *kernels_, x), std::nullopt);
   }
+}
+
+const Unary& unary(const std::string& name) {
+  for (const Unary& f : unaries) {
+    if (f.name == name) return f;
+  }
+  throw std::invalid_argument(name);
+}
+
+// The doubles next to multiples of pi/2, where the reduction cancels most, and the routines'
+// ranges (declinations, latitudes, hour angles, a few turns; acos next to +-1 and at the sunset
+// hour angle's arguments) shuffled with arguments from every binade, so that each vector mixes
+// lanes the kernels decide with lanes they leave to the scalar function.
+TEST_P(Kernels, TrigonometricFunctionsOnTheRoutinesRanges) {
+  std::vector<double> edges;
+  // Most of these take the scalar function's accurate path: a few hundred.
+  for (std::uint64_t k = 1, count = draws(500); k <= count; ++k) {
+    const double v = static_cast<double>(k) * 1.5707963267948966;
+    for (const double w : {v, std::nextafter(v, 0.0), std::nextafter(v, inf)}) {
+      edges.push_back(w);
+      edges.push_back(-w);
+    }
+  }
+  std::mt19937_64 random(13);
+  const auto u = [&random](double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(random);
+  };
+  const auto binades = [&random] {
+    const double v = std::ldexp(1 + static_cast<double>(random() >> 12) * 0x1p-52,
+                                static_cast<int>(random() % 2098) - 1074);
+    return random() % 2 == 0 ? v : -v;
+  };
+  std::vector<double> angles = edges;
+  std::vector<double> cosines = edges;
+  for (std::uint64_t i = 0, count = draws(200000); i < count; ++i) {
+    angles.push_back(u(-0.41, 0.41));
+    angles.push_back(u(-1.5708, 1.5708));
+    angles.push_back(u(0, 3.141592653589793));
+    angles.push_back(u(-40, 40));
+    angles.push_back(binades());
+    const double near_one = 1 - std::ldexp(u(0.5, 1), -static_cast<int>(random() % 54));
+    cosines.push_back(random() % 2 == 0 ? near_one : -near_one);
+    cosines.push_back(std::fmax(
+        -1.0, std::fmin(1.0, -(math::tan(u(-0.41, 0.41)) * math::tan(u(-1.5708, 1.5708))))));
+    cosines.push_back(binades());
+  }
+  std::shuffle(angles.begin() + static_cast<std::ptrdiff_t>(edges.size()), angles.end(), random);
+  std::shuffle(cosines.begin() + static_cast<std::ptrdiff_t>(edges.size()), cosines.end(), random);
+  for (const char* name : {"sin", "cos", "tan"}) {
+    EXPECT_EQ(first_difference(unary(name), *kernels_, angles), std::nullopt);
+  }
+  EXPECT_EQ(first_difference(unary("acos"), *kernels_, cosines), std::nullopt);
 }
 
 TEST_P(Kernels, PowGivesTheScalarBits) {

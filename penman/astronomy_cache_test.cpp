@@ -51,5 +51,25 @@ TEST(AstronomyCache, KeptDaysGiveTheBitsOfEtOverWholeYears) {
   }
 }
 
+TEST(AstronomyCache, AGridsDaysAndLatitudesInTurnGiveTheBitsOfAstronomy) {
+  // Days outer, latitudes inner, as a grid of rows meets them: the day's part and each
+  // latitude's part kept apart, more latitudes than the cache keeps places for.
+  AstronomyCache sky;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::int32_t j = -2; j <= 368; j += 3) {
+      for (int row = 0; row <= 300; ++row) {
+        const double latitude = -90 + row * 0.6;
+        const Astronomy& kept = sky.of(j, latitude);
+        const Astronomy direct = astronomy(j, latitude);
+        expect_same(kept.distance, direct.distance, "distance", latitude, j);
+        expect_same(kept.declination, direct.declination, "declination", latitude, j);
+        expect_same(kept.hour_angle, direct.hour_angle, "hour angle", latitude, j);
+        expect_same(kept.day_length, direct.day_length, "day length", latitude, j);
+        expect_same(kept.extraterrestrial, direct.extraterrestrial, "qa", latitude, j);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace hydrokit::penman

@@ -47,8 +47,8 @@ double actual(double es_t, double rh) {
   return es_t * rh / 100;
 }
 
-double hour_angle(double declination, double phi) {
-  return math::acos(-(math::tan(declination) * math::tan(radians(phi))));
+double hour_angle(double tan_declination, double tan_latitude) {
+  return math::acos(-(tan_declination * tan_latitude));
 }
 
 double day_length(double hour_angle_rad) {
@@ -56,14 +56,12 @@ double day_length(double hour_angle_rad) {
   return (w + w) / 15;
 }
 
-double extraterrestrial(double distance, double declination, double hour_angle_rad, double phi) {
-  const double phi_r = radians(phi);
-  const double k = ((0.001 / (distance * distance)) * 1.366) * (86400 / pi);
-  const double a = (hour_angle_rad * math::sin(phi_r)) * math::sin(declination);
-  const double b = (math::sin(hour_angle_rad) * math::cos(phi_r)) * math::cos(declination);
+double extraterrestrial(const Day& day, double hour_angle_rad, const Latitude& latitude) {
+  const double k = ((0.001 / (day.distance * day.distance)) * 1.366) * (86400 / pi);
+  const double a = (hour_angle_rad * latitude.sine) * day.sin_declination;
+  const double b = (math::sin(hour_angle_rad) * latitude.cosine) * day.cos_declination;
   return (b + a) * k;
 }
-
 // log(z·100) of the wind function. A run keeps one height of measurement, so each thread keeps
 // the logarithm of the last height it met (compared bit for bit): taken once a run instead of
 // once a day, the same value either way.
@@ -138,7 +136,7 @@ double d(std::int32_t j) {
 }
 
 double omega(std::int32_t j, double phi) {
-  return hour_angle(d(j), phi);
+  return hour_angle(math::tan(d(j)), math::tan(radians(phi)));
 }
 
 double np(std::int32_t j, double phi) {
@@ -146,21 +144,36 @@ double np(std::int32_t j, double phi) {
 }
 
 double qa(std::int32_t j, double phi) {
-  return extraterrestrial(doda(j), d(j), omega(j, phi), phi);
+  return extraterrestrial(day_of(j), omega(j, phi), latitude_of(phi));
 }
 
 double s(std::int32_t j, double albedo, double phi, double t, double rh, double n) {
   return net_radiation(qa(j, phi), np(j, phi), ea(t, rh), albedo, t, n);
 }
 
-Astronomy astronomy(std::int32_t j, double phi) {
+Day day_of(std::int32_t j) {
+  const double declination = d(j);
+  return {doda(j), declination, math::tan(declination), math::sin(declination),
+          math::cos(declination)};
+}
+
+Latitude latitude_of(double phi) {
+  const double phi_r = radians(phi);
+  return {math::tan(phi_r), math::sin(phi_r), math::cos(phi_r)};
+}
+
+Astronomy astronomy(const Day& day, const Latitude& latitude) {
   Astronomy sky{};
-  sky.distance = doda(j);
-  sky.declination = d(j);
-  sky.hour_angle = hour_angle(sky.declination, phi);
+  sky.distance = day.distance;
+  sky.declination = day.declination;
+  sky.hour_angle = hour_angle(day.tan_declination, latitude.tangent);
   sky.day_length = day_length(sky.hour_angle);
-  sky.extraterrestrial = extraterrestrial(sky.distance, sky.declination, sky.hour_angle, phi);
+  sky.extraterrestrial = extraterrestrial(day, sky.hour_angle, latitude);
   return sky;
+}
+
+Astronomy astronomy(std::int32_t j, double phi) {
+  return astronomy(day_of(j), latitude_of(phi));
 }
 
 namespace {
