@@ -1,39 +1,42 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""Speed-up of examples/grid_et.py's computation from 1 to N dask.distributed workers.
+"""Speed-up of examples/grid_et.py's computation from 1 to N dask.distributed workers, beside
+the module's own threads on the same grid in one process.
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/grid_speedup.py \
-        [--rows 100] [--columns 100] [--years 10] [--workers 1,2,4,8]
+        [--rows 100] [--columns 100] [--years 10] [--chunk 5x10] [--workers 1,2,4,8] \
+        [--runs 5] [--cores 1-8]
 
-Writes the synthetic weather grid once, then for each count of workers starts a LocalCluster
-of that many single-threaded processes and times, apart, reading the NetCDF file into the
-workers' memory and computing from there the daily evapotranspiration of every cell, the
-yearly totals and each cell's highest day (gathered on the client; the daily values stay on
-the workers). Prints both times, the speed-up of each over one worker and its share of
-linear, and apart from them the time the client takes to open the file and build the task
-graph. Best of --runs runs per count.
+Writes the synthetic weather grid once. For each count of workers, starts a LocalCluster of
+that many single-threaded processes, each pinned to a core of --cores of its own (the client,
+the scheduler and the nannies on the cores left), reads the NetCDF file into the workers'
+memory, each chunk's four variables on one worker and the chunks dealt out in turn, then times
+apart the daily evapotranspiration of every cell (kept on the workers) and from it the yearly
+totals and each cell's highest day (gathered on the client). One warm-up run, then the median
+of --runs runs and their spread; the speed-up of the median over one worker's and its share of
+linear. Then hydrokit.et itself on the whole grid in memory, on 1 and on N threads pinned to
+the same cores.
 
-Measured on the shared 15-core build machine, 40 x 50 cells over 10 years (7.3 million cell
-days, 40 chunks), best of 2 runs, while other builds and tests kept its load at 60 to 70:
+Computing is timed apart from reading: reading is bounded by the one file and the HDF5 library
+decompressing it, not by the workers. The scheduler's work stealing is off: the chunks are
+dealt out evenly, and a stolen task would move its chunk's 4 blocks to another worker. Each
+chunk's task depends on its own blocks alone (grid_et.by_chunk), so none moves otherwise; the
+bytes the workers sent one another while computing are said, and the CPU time the workers had
+while computing as a share of their cores' time (below 100 % when other processes took turns
+on those cores, or a worker waited for work).
 
-    workers          1      2      4      8
-    computing      1.76   1.22   1.18   1.36 s   (8 workers: 1.3 x one, 16 % of linear)
-    reading        0.33   0.21   0.17   0.23 s
+Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
+cells over 10 years (36.5 million cell days), with the load average from other work as said:
 
-Where the speed-up falls short of 0.7 x linear, these two times tell why. Reading the file is
-about a sixth of a one-worker run and gains little from more workers (one file, each chunk
-decompressed by the HDF5 library, as fast as the disk and page cache serve it). Computing is
-chunks of whole cell series that no worker shares with another, about 45 ms each on one
-worker, so the scheduler's few milliseconds a task are small beside them; it falls short of
-linear when the workers do not each get a core of their own, as on the loaded machine above,
-where 8 worker processes shared the cores with some 60 other busy processes. On a machine with
-a core free for each worker the computing time is the one to compare with linear; the
-reading time is bounded by the file, not by the workers.
+    before (chunks of 10 x 25 cells, best of 3, coordinates as chunks of their own, load 7-12)
+        8 workers: computing 1.45 s, 56 % of linear; 0.5 GB sent between workers
+    after (see the commit that wrote this)
 """
 
 import argparse
 import os
 import pathlib
+import statistics
 import sys
 import tempfile
 import time
@@ -44,10 +47,116 @@ sys.path.insert(0, str(EXAMPLES))
 os.environ["PYTHONPATH"] = os.pathsep.join(
     p for p in [str(EXAMPLES), os.environ.get("PYTHONPATH")] if p)
 
+import dask  # noqa: E402
+import numpy  # noqa: E402
 import xarray  # noqa: E402
 from dask.distributed import futures_of, wait  # noqa: E402
 
 import grid_et  # noqa: E402
+import hydrokit  # noqa: E402
+
+
+def cores_of(text):
+    """CPU numbers from "1-8", "1,3,5" or "0-3,8-11"."""
+    cores = []
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        cores.extend(range(int(first), int(last or first) + 1))
+    return cores
+
+
+def pin(core):
+    os.sched_setaffinity(0, {core})
+
+
+def sent(client):
+    """Bytes the workers have sent one another (and the client) so far."""
+    return sum(client.run(lambda dask_worker: dask_worker.transfer_outgoing_bytes_total).values())
+
+
+def cpu(client):
+    """Each worker process's CPU time so far, s."""
+    return client.run(time.process_time)
+
+
+def spread(times):
+    return f"{statistics.median(times):6.3f} s [{min(times):.3f}-{max(times):.3f}]"
+
+
+def load():
+    return "load " + " ".join(f"{v:.1f}" for v in os.getloadavg())
+
+
+def read(client, path, chunk, workers):
+    """The weather file in the workers' memory: the chunks dealt out to the workers in turn,
+    each chunk's four variables on the same worker."""
+    blocks = {}
+
+    def place(key):
+        if isinstance(key, tuple) and len(key) == 4:
+            return [workers[blocks.setdefault(key[1:], len(blocks)) % len(workers)]]
+        return workers
+
+    with dask.annotate(workers=place):
+        weather = grid_et.open_weather(path, chunk)
+    # Optimising the graph would drop the annotations.
+    loaded = client.persist(weather, optimize_graph=False)
+    wait([f for v in loaded.data_vars.values() for f in futures_of(v.data)])
+    weather.close()
+    return loaded
+
+
+def run_cluster(path, chunk, count, cores, runs):
+    """(times of et, times of the totals, bytes sent while computing, the share of their cores
+    the workers had while computing) on `count` workers."""
+    et_times, total_times, moved, shares = [], [], 0, []
+    with dask.config.set({"distributed.scheduler.work-stealing": False}):
+        with grid_et.client_for(None, count) as client:
+            client.wait_for_workers(count)
+            workers = sorted(client.scheduler_info()["workers"])
+            for core, worker in zip(cores, workers):
+                client.run(pin, core, workers=[worker])
+            for run in range(runs + 1):
+                weather = read(client, path, chunk, workers)
+                before, used = sent(client), cpu(client)
+                started = time.perf_counter()
+                daily, yearly = grid_et.evapotranspiration(weather)
+                daily = client.persist(daily)
+                wait(futures_of(daily.data))
+                computed = time.perf_counter()
+                xarray.Dataset({"et_year": yearly, "et_highest": daily.max("time")}).compute()
+                finished = time.perf_counter()
+                used = sum(cpu(client)[w] - used[w] for w in workers)
+                if run > 0:  # the first warms the workers up
+                    shares.append(used / count / (finished - started))
+                    et_times.append(computed - started)
+                    total_times.append(finished - computed)
+                    moved = max(moved, sent(client) - before)
+                del weather, daily, yearly
+    return et_times, total_times, moved, shares
+
+
+def run_threads(path, count, cores, runs):
+    """Times of hydrokit.et on the whole grid in memory on `count` threads."""
+    with xarray.open_dataset(path) as weather:
+        weather.load()
+        dates = weather["time"].to_index()
+        arguments = (grid_et.ALBEDO, weather["lat"].values[:, None], grid_et.HEIGHT,
+                     *(numpy.asarray(v, dtype=numpy.int32)[:, None, None]
+                       for v in (dates.year, dates.month, dates.day)),
+                     *(weather[name].values for name in grid_et.WEATHER))
+    mask = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, set(cores[:count]))
+    try:
+        times = []
+        for run in range(runs + 1):
+            started = time.perf_counter()
+            hydrokit.et(*arguments, threads=count)
+            if run > 0:
+                times.append(time.perf_counter() - started)
+    finally:
+        os.sched_setaffinity(0, mask)
+    return times
 
 
 def main():
@@ -55,50 +164,52 @@ def main():
     parser.add_argument("--rows", type=int, default=100)
     parser.add_argument("--columns", type=int, default=100)
     parser.add_argument("--years", type=int, default=10)
-    # 40 chunks of 10 x 25 cells: as many for each of 1, 2, 4 and 8 workers.
-    parser.add_argument("--chunk", default="10x25", help="cells of a chunk, ROWSxCOLUMNS")
-    parser.add_argument("--runs", type=int, default=3)
-    cores = os.cpu_count() or 1
-    default = ",".join(str(n) for n in [1, 2, 4, 8] if n <= cores)
-    parser.add_argument("--workers", default=default, help="counts of workers, e.g. 1,2,4,8")
+    # 200 chunks of 5 x 10 cells: each chunk's output (1.5 MB) stays in cache for the totals.
+    parser.add_argument("--chunk", default="5x10", help="cells of a chunk, ROWSxCOLUMNS")
+    parser.add_argument("--runs", type=int, default=5)
+    available = sorted(os.sched_getaffinity(0))
+    counts = [n for n in [1, 2, 4, 8] if n < len(available)] or [1]
+    parser.add_argument("--workers", default=",".join(map(str, counts)),
+                        help="counts of workers, e.g. 1,2,4,8")
+    parser.add_argument("--cores", help="the workers' cores, one each, e.g. 1-8 (by default "
+                        "all but the first the process may use)")
     args = parser.parse_args()
     chunk = grid_et.chunk_of(args.chunk)
+    counts = [int(n) for n in args.workers.split(",")]
+    cores = cores_of(args.cores) if args.cores else available[1:] or available
+    if len(cores) < max(counts):
+        parser.error(f"--cores: {len(cores)} cores for {max(counts)} workers")
+    # The client, the scheduler and the nannies: on the cores the workers do not use.
+    os.sched_setaffinity(0, set(available) - set(cores[:max(counts)]) or set(available))
 
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "weather.nc")
         days = grid_et.write_weather(path, args.rows, args.columns, args.years, chunk)
+        chunks = -(-args.rows // chunk[0]) * -(-args.columns // chunk[1])
         print(f"{args.rows} x {args.columns} cells x {days} days = "
-              f"{args.rows * args.columns * days / 1e6:.1f} million cell days, "
-              f"chunks of {chunk[0]} x {chunk[-1]} cells, {cores} cores")
-        baseline = None
-        for workers in [int(n) for n in args.workers.split(",")]:
-            with grid_et.client_for(None, workers) as client:
-                client.wait_for_workers(workers)
-                reads, times, setups = [], [], []
-                for _ in range(args.runs):
-                    started = time.perf_counter()
-                    with grid_et.open_weather(path, chunk) as weather:
-                        opened = time.perf_counter()
-                        loaded = client.persist(weather)
-                        wait([f for v in loaded.data_vars.values() for f in futures_of(v.data)])
-                        read = time.perf_counter()
-                        daily, yearly = grid_et.evapotranspiration(loaded)
-                        result = xarray.Dataset({"et_year": yearly,
-                                                 "et_highest": daily.max("time")})
-                        built = time.perf_counter()
-                        result.compute()
-                        # Released, so that the next run reads the file again.
-                        del loaded, daily, yearly, result
-                    reads.append(read - opened)
-                    times.append(time.perf_counter() - built)
-                    setups.append(opened - started + built - read)
-            took, read = min(times), min(reads)
-            baseline = baseline or (took * workers, read * workers)
-            speedup, read_speedup = baseline[0] / took, baseline[1] / read
-            print(f"{workers:3d} workers: computing {took:6.2f} s, speed-up {speedup:5.2f} "
-                  f"({100 * speedup / workers:3.0f} % of linear); reading {read:6.2f} s, "
-                  f"speed-up {read_speedup:5.2f} ({100 * read_speedup / workers:3.0f} %); "
-                  f"opening and graph on the client {min(setups):.2f} s")
+              f"{args.rows * args.columns * days / 1e6:.1f} million cell days, {chunks} chunks "
+              f"of {chunk[0]} x {chunk[1]} cells; workers on cores {cores[:max(counts)]}; "
+              f"median [min-max] of {args.runs} runs after one; {load()}", flush=True)
+        base = {}
+        for count in counts:
+            et_times, total_times, moved, shares = run_cluster(path, chunk, count, cores,
+                                                               args.runs)
+            both = [a + b for a, b in zip(et_times, total_times)]
+            parts = {"et": et_times, "computing": both}
+            base = base or {k: statistics.median(v) * count for k, v in parts.items()}
+            share = {k: 100 * base[k] / statistics.median(v) / count for k, v in parts.items()}
+            print(f"{count:2d} workers: et {spread(et_times)} ({share['et']:3.0f} % of linear), "
+                  f"totals {spread(total_times)}, computing {spread(both)} "
+                  f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; "
+                  f"CPU {100 * statistics.median(shares):3.0f} % of their cores; {load()}",
+                  flush=True)
+        one = None
+        for count in sorted({1, max(counts)}):
+            times = run_threads(path, count, cores, args.runs)
+            one = one or statistics.median(times)
+            print(f"hydrokit.et on {count:2d} threads in one process: {spread(times)} "
+                  f"({100 * one / statistics.median(times) / count:3.0f} % of linear); "
+                  f"{load()}", flush=True)
 
 
 if __name__ == "__main__":

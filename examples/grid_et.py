@@ -6,9 +6,11 @@
                [--weather weather.nc] [--output et.nc]
 
 Writes a synthetic NetCDF grid of daily weather (air temperature, relative humidity, sunshine,
-wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et
-through xarray.apply_ufunc on dask chunks of whole cell series, and the yearly totals (the sum
-of a year's days in date order, as penman's running total adds them), and writes both to NetCDF.
+wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et,
+one dask task for each chunk of whole cell series, and the yearly totals (the sum of a year's
+days in date order, as penman's running total adds them), and writes both to NetCDF. A chunk's
+task depends on that chunk's weather alone, its latitudes and dates inside the task, so that it
+runs where its weather was read.
 The cluster is a LocalCluster of --workers processes, one thread each, unless --scheduler
 gives the address of a running scheduler (tcp://host:8786). Every cell's values are those of
 hydrokit.et on that cell alone, whatever the chunks and the workers. The sizes of both files
@@ -99,34 +101,97 @@ def file_sizes(rows, columns, years, chunk=(10, 25), first_year=2001):
 
 
 def year_totals(daily, years):
-    """The total of each year's days along the last axis, added in date order as a running
-    total adds them: (..., time) to (..., year), for `years` the year of each day, ascending."""
+    """The total of each year's days along the first axis, added in date order as a running
+    total adds them: (time, ...) to (year, ...), for `years` the year of each day, ascending."""
     starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
     ends = numpy.r_[starts[1:], len(years)]
-    return numpy.stack([numpy.add.accumulate(daily[..., start:end], axis=-1)[..., -1]
-                        for start, end in zip(starts, ends)], axis=-1)
+    return numpy.stack([numpy.add.accumulate(daily[start:end], axis=0)[-1]
+                        for start, end in zip(starts, ends)])
+
+
+WEATHER = ("t", "rh", "sunshine", "wind")  # hydrokit.et's temperature, humidity, sunshine, wind
+
+
+def daily_et(t, rh, sunshine, wind, latitude, dates):
+    """hydrokit.et of a block of cells over (time, lat, lon), given the latitude of each of its
+    rows and the date (numpy datetime64) of each of its days."""
+    year, month, day = (v[:, None] for v in calendar_of(dates))
+    daily = numpy.empty(numpy.shape(t))
+    # A row at a time: its cells share a latitude, and hydrokit.et then computes the astronomy
+    # of each day of the year once for the row's whole series (a block of several rows at once
+    # would have it anew every day on every row).
+    for row, phi in enumerate(latitude):
+        daily[:, row] = hydrokit.et(ALBEDO, phi, HEIGHT, year, month, day, t[:, row], rh[:, row],
+                                    sunshine[:, row], wind[:, row],
+                                    threads=1)  # the cluster's workers are the parallelism
+    return daily
+
+
+def calendar_of(dates):
+    """The year, month and day (int32) of each of numpy datetime64 `dates`."""
+    days = numpy.asarray(dates, dtype="datetime64[D]")
+    years, months = days.astype("datetime64[Y]"), days.astype("datetime64[M]")
+    return ((years.astype(numpy.int64) + 1970).astype(numpy.int32),
+            (months - years.astype("datetime64[M]")).astype(numpy.int32) + 1,
+            (days - months.astype("datetime64[D]")).astype(numpy.int32) + 1)
+
+
+def by_chunk(function, arrays, along, name, chunks=None):
+    """The dask array whose chunk (i, j, k) is function(chunk (i, j, k) of each of `arrays`,
+    then for each axis of `along` in its order (a dict of axis: numpy vector as long as the
+    axis), that vector's stretch over the chunk); of the chunks of the arrays, or `chunks`.
+
+    The vectors' stretches go inside each chunk's task, rather than as chunks of their own: each
+    task depends only on its chunks of `arrays`, so the scheduler runs it on the worker that
+    holds them, and no chunk moves to another worker for the sake of a few dates or latitudes.
+    """
+    import itertools
+
+    import dask.array
+    import dask.base
+    from dask.highlevelgraph import HighLevelGraph
+
+    blocks = arrays[0].chunks
+    starts = [numpy.cumsum((0,) + extents) for extents in blocks]
+    name = f"{name}-{dask.base.tokenize(function, *arrays, *along.items(), chunks)}"
+    layer = {}
+    for index in itertools.product(*(range(len(extents)) for extents in blocks)):
+        stretches = [values[starts[axis][index[axis]]:starts[axis][index[axis] + 1]]
+                     for axis, values in along.items()]
+        layer[(name,) + index] = (function, *[(a.name,) + index for a in arrays], *stretches)
+    graph = HighLevelGraph.from_collections(name, layer, dependencies=arrays)
+    return dask.array.Array(graph, name, chunks or blocks, dtype=numpy.float64)
 
 
 def evapotranspiration(weather):
     """Daily evapotranspiration (mm/day) of every cell of `weather`, and its yearly totals (mm):
-    lazy, on the weather's dask chunks."""
-    time_ = weather["time"].dt
-    daily = xarray.apply_ufunc(
-        hydrokit.et, ALBEDO, weather["lat"], HEIGHT, time_.year.astype("int32"),
-        time_.month.astype("int32"), time_.day.astype("int32"), weather["t"], weather["rh"],
-        weather["sunshine"], weather["wind"],
-        dask="parallelized", output_dtypes=[numpy.float64],
-        kwargs={"threads": 1},  # the cluster's workers are the parallelism
-    ).transpose("time", "lat", "lon")
-    daily.attrs = {"units": "mm day-1", "long_name": "Penman evapotranspiration",
-                   "albedo": ALBEDO, "wind_height_m": HEIGHT}
-    year = time_.year.astype("int32")
-    yearly = xarray.apply_ufunc(
-        year_totals, daily, year, input_core_dims=[["time"], ["time"]],
-        output_core_dims=[["year"]], dask="parallelized", output_dtypes=[numpy.float64],
-        dask_gufunc_kwargs={"output_sizes": {"year": len(numpy.unique(year))}},
-    ).assign_coords(year=numpy.unique(year)).transpose("year", "lat", "lon")
-    yearly.attrs = {"units": "mm", "long_name": "yearly total of Penman evapotranspiration"}
+    lazy, one task for each dask chunk of cells over the whole period, as daily_et and
+    year_totals compute them (at once when the weather is not in dask chunks)."""
+    fields = [weather[name].transpose("time", "lat", "lon") for name in WEATHER]
+    latitude = weather["lat"].values.astype(numpy.float64)
+    dates = weather["time"].values
+    years = calendar_of(dates)[0]
+    listed = numpy.unique(years)
+    if fields[0].chunks is None:
+        values = [f.values for f in fields]
+        daily_values = daily_et(*values, latitude, dates)
+        yearly_values = year_totals(daily_values, years)
+    else:
+        import dask.array
+
+        # A year's total adds all its days: the whole period in one chunk.
+        values = dask.array.core.unify_chunks(
+            *[x for f in fields for x in (f.data.rechunk({0: -1}), "tyx")])[1]
+        daily_values = by_chunk(daily_et, values, {1: latitude, 0: dates}, "et")
+        yearly_values = by_chunk(year_totals, [daily_values], {0: years}, "et_year",
+                                 ((len(listed),),) + daily_values.chunks[1:])
+    daily = xarray.DataArray(daily_values, coords=fields[0].coords, dims=fields[0].dims,
+                             attrs={"units": "mm day-1", "long_name": "Penman evapotranspiration",
+                                    "albedo": ALBEDO, "wind_height_m": HEIGHT})
+    yearly = xarray.DataArray(
+        yearly_values, dims=("year", "lat", "lon"),
+        coords={"year": listed, "lat": weather["lat"], "lon": weather["lon"]},
+        attrs={"units": "mm", "long_name": "yearly total of Penman evapotranspiration"})
     return daily, yearly
 
 

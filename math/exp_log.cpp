@@ -25,13 +25,13 @@ using detail::fast_two_sum;
 using detail::two_product;
 using detail::two_sum;
 
+using detail::exp_bound;
+using detail::log_bound;
+using detail::pow_bound_per_unit;
+
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double shifter = 0x1.8p52;  // adding it rounds to an integer, below 2^51 in magnitude
-
-// Relative error bounds of the fast evaluations.
-constexpr double exp_bound = 0x1p-75;  // terms: polynomial 2^-78.7, truncation 2^-83.5
-constexpr double log_bound = 0x1p-77;  // terms: polynomial 2^-80, k ln2 2^-85
-constexpr int wide_exp_bits = 226;     // exp_wide's 2^-228, for arguments known to 2^-244
+constexpr int wide_exp_bits = 226;    // exp_wide's 2^-228, for arguments known to 2^-244
 constexpr int wide_log_bits = 174;
 constexpr int wide_pow_bits = 162;  // log's 2^-174 times |y log x| < 2^10
 
@@ -292,7 +292,7 @@ double pow(double x, double y) {
   const DoubleDouble p = two_product(log_x.hi, y);
   const DoubleDouble t = fast_two_sum(p.hi, p.lo + log_x.lo * y);
   double result;
-  if (finish(exp_core(t.hi, t.lo), exp_bound + std::abs(t.hi) * 0x1p-77, result)) {
+  if (finish(exp_core(t.hi, t.lo), exp_bound + std::abs(t.hi) * pow_bound_per_unit, result)) {
     return sign * result;
   }
   return sign * pow_accurate(x, y, log_x);

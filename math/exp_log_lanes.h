@@ -23,10 +23,7 @@ namespace hydrokit::math::detail {
 namespace {
 namespace lanes {
 
-// The scalar path's constants (exp_log.cpp).
-constexpr double shifter = 0x1.8p52;
-constexpr double exp_bound = 0x1p-75;
-constexpr double log_bound = 0x1p-77;
+constexpr double shifter = 0x1.8p52;  // adding it rounds to an integer, below 2^51
 constexpr std::int64_t one_bits = 0x3ff0000000000000;
 constexpr std::int64_t fraction_bits = 0x000fffffffffffff;
 
@@ -259,7 +256,21 @@ inline V pow_lanes(V x, V y, Mask& ok) {
   const V ys = ok ? y : V{};
   const Pair p = two_product(log_x.hi, ys);
   const Pair t = fast_two_sum(p.hi, p.lo + log_x.lo * ys);
-  return finish(exp_core(t.hi, t.lo), exp_bound + abs(t.hi) * 0x1p-77, ok);
+  return finish(exp_core(t.hi, t.lo), exp_bound + abs(t.hi) * pow_bound_per_unit, ok);
+}
+
+// The kernels, for each unit's entry points (array_kernels.h) to call.
+inline void exp_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::exp, [](V v, auto& ok) { return exp_lanes(v, ok); });
+}
+inline void exp10_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::exp10, [](V v, auto& ok) { return exp10_lanes(v, ok); });
+}
+inline void log_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::log, [](V v, auto& ok) { return log_lanes(v, ok); });
+}
+inline void pow_array(const double* x, const double* y, double* out, std::size_t n) {
+  binary(x, y, out, n, math::pow, [](V vx, V vy, auto& ok) { return pow_lanes(vx, vy, ok); });
 }
 
 }  // namespace lanes

@@ -9,6 +9,14 @@
 
 namespace hydrokit::math::detail {
 
+// The relative error bounds of the fast evaluations, the scalar functions' (exp_log.cpp) and the
+// array kernels' (exp_log_lanes.h): one value for both, so that a vector lane passes the rounding
+// test only where the scalar bound lets it.
+inline constexpr double exp_bound = 0x1p-75;  // terms: polynomial 2^-78.7, truncation 2^-83.5
+inline constexpr double log_bound = 0x1p-77;  // terms: polynomial 2^-80, k ln2 2^-85
+// pow's bound is exp's plus |y log x| times this, from log's error.
+inline constexpr double pow_bound_per_unit = 0x1p-77;
+
 // ln2/128 = exp_step[0] + exp_step[1] + exp_step[2] to 2^-130; the first two have 35 bits.
 extern const double exp_step[3];
 extern const double exp_steps_per_unit;        // 128/ln2

@@ -100,7 +100,9 @@ Quadrant reduce_bits(double ax, Limbs<Words>& fraction) {
   constexpr int window = static_cast<int>(Words) + 1;
   Limbs<window> w;
   for (int i = 0; i < window; ++i) w[i] = word_at(s + 32 * (window - 1 - i));
-  const Limbs<window + 2> p = product(placed<2>(parts.mantissa, 0), w);
+  const Limbs<2> m{static_cast<std::uint32_t>(parts.mantissa),
+                   static_cast<std::uint32_t>(parts.mantissa >> 32)};
+  const Limbs<window + 2> p = product(w, m);
   fraction = limbs_from<Words>(p, 0);
   const bool past_half = (fraction[Words - 1] >> 31) != 0;
   if (past_half) fraction = negated(fraction);  // the distance to the next integer

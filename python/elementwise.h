@@ -105,6 +105,10 @@ void widen_run(const char* at, py::ssize_t step, std::size_t count, T* out) {
     for (std::size_t k = 0; k < count; ++k, at += step) {
       out[k] = static_cast<T>(load<Source>(at).byte != 0);
     }
+  } else if (step == 0) {
+    std::fill_n(out, count, static_cast<T>(load<Source>(at)));  // a broadcast value
+  } else if (std::is_same_v<Source, T> && step == py::ssize_t{sizeof(T)}) {
+    std::memcpy(out, at, count * sizeof(T));
   } else {
     for (std::size_t k = 0; k < count; ++k, at += step) {
       out[k] = static_cast<T>(load<Source>(at));

@@ -5,6 +5,8 @@
 # their kernels (names ending in _avx2 or _avx512). Each must define nothing else: a weak copy of
 # an inline function compiled with wider instructions could be the one the linker keeps for
 # baseline code, which would then fail on a processor without them. Fails naming any it finds.
+# The exception tables' weak reference to the C++ personality routine (DW.ref.*) is data, the
+# same pointer in every unit, and allowed.
 set -eu
 library=$1
 shift
@@ -13,7 +15,7 @@ for member in "$@"; do
   # Global (upper-case) and weak symbols, defined in this member.
   found=$(nm -C --defined-only "$library" 2>/dev/null |
     awk -v member="$member:" '/:$/ { current = $0; next } current == member && $2 ~ /^[A-Zuvw]$/' |
-    grep -Ev '_avx(2|512)\(' || true)
+    grep -Ev '_avx(2|512)\(| DW\.ref\.' || true)
   if [ -n "$found" ]; then
     echo "$member defines symbols other than its kernels:"
     echo "$found"

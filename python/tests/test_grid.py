@@ -49,3 +49,33 @@ def test_every_cell_is_the_module_on_that_cell_alone(tmp_path):
                 for value in alone[dates.year == year]:
                     total = total + float(value)
                 assert result["et_year"].values[y, i, k] == total
+
+
+def test_each_chunk_task_needs_only_its_own_weather_blocks(tmp_path):
+    # Latitudes and dates as chunks of their own would be dependencies held by some other
+    # worker, and the scheduler would move a chunk's weather there to compute it.
+    dask = pytest.importorskip("dask")
+    sys.path.insert(0, str(EXAMPLES))
+    try:
+        import grid_et
+    finally:
+        sys.path.remove(str(EXAMPLES))
+    path = tmp_path / "weather.nc"
+    grid_et.write_weather(path, rows=7, columns=5, years=2, chunk=(3, 2))
+    with grid_et.open_weather(path, (3, 2)) as weather:
+        daily, yearly = grid_et.evapotranspiration(weather)
+        graph = dict(daily.data.__dask_graph__())
+        blocks = {name: {key[1:]: key for key in dask.core.flatten(
+            weather[name].data.__dask_keys__())} for name in grid_et.WEATHER}
+        assert daily.data.numblocks == (1, 3, 3) and yearly.data.numblocks == (1, 3, 3)
+        for key in dask.core.flatten(daily.data.__dask_keys__()):
+            assert dask.core.get_dependencies(graph, key) == {
+                blocks[name][key[1:]] for name in grid_et.WEATHER}, key
+        graph = dict(yearly.data.__dask_graph__())
+        for key in dask.core.flatten(yearly.data.__dask_keys__()):
+            assert dask.core.get_dependencies(graph, key) == {(daily.data.name,) + key[1:]}
+        # The same values as computed at once from the weather in memory.
+        lazy = xarray.Dataset({"et": daily, "et_year": yearly}).compute(scheduler="sync")
+        eager = xarray.Dataset(dict(zip(["et", "et_year"],
+                                        grid_et.evapotranspiration(weather.load()))))
+    assert lazy.identical(eager)

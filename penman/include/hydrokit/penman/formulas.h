@@ -59,6 +59,29 @@ struct Astronomy {
 /// The astronomy of day J at latitude phi.
 Astronomy astronomy(std::int32_t j, double phi);
 
+/// What day J gives at every latitude: doda(J), d(J) and the functions of d(J) that astronomy()
+/// takes.
+struct Day {
+  double distance;         ///< doda(J)
+  double declination;      ///< d(J), radians
+  double tan_declination;  ///< of d(J)
+  double sin_declination;
+  double cos_declination;
+};
+Day day_of(std::int32_t j);
+
+/// What latitude phi gives on every day: the functions of phi in radians that astronomy() takes.
+struct Latitude {
+  double tangent;
+  double sine;
+  double cosine;
+};
+Latitude latitude_of(double phi);
+
+/// astronomy(J, phi) from day_of(J) and latitude_of(phi), bit for bit: a caller that meets the
+/// same days at many latitudes (a grid's rows), or many days at one, may keep either part.
+Astronomy astronomy(const Day& day, const Latitude& latitude);
+
 /// Evapotranspiration of a day whose astronomy is `sky`, astronomy(J, phi) of its ordinal day J
 /// and the site's latitude phi, for albedo, height z, T, RH, sunshine n and wind u; exactly the
 /// bits of the et() below for the same day. A caller that meets the same J at the same phi
