@@ -74,26 +74,15 @@ namespace {
 
 using detail::ArrayKernels;
 
-void exp_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::exp,
-                       [](auto v, auto& ok) { return detail::lanes::exp_lanes(v, ok); });
-}
-void exp10_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::exp10,
-                       [](auto v, auto& ok) { return detail::lanes::exp10_lanes(v, ok); });
-}
-void log_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::log,
-                       [](auto v, auto& ok) { return detail::lanes::log_lanes(v, ok); });
-}
-void pow_generic(const double* x, const double* y, double* out, std::size_t n) {
-  detail::lanes::binary(x, y, out, n, math::pow, [](auto vx, auto vy, auto& ok) {
-    return detail::lanes::pow_lanes(vx, vy, ok);
-  });
-}
-constexpr ArrayKernels generic{"generic8",           exp_generic,          log_generic,
-                               exp10_generic,        pow_generic,          detail::sin_portable,
-                               detail::cos_portable, detail::tan_portable, detail::acos_portable};
+constexpr ArrayKernels generic{"generic8",
+                               detail::lanes::exp_array,
+                               detail::lanes::log_array,
+                               detail::lanes::exp10_array,
+                               detail::lanes::pow_array,
+                               detail::sin_portable,
+                               detail::cos_portable,
+                               detail::tan_portable,
+                               detail::acos_portable};
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
