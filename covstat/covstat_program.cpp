@@ -28,35 +28,34 @@ namespace {
 // The parameters that one report row holds.
 constexpr std::int32_t kParameters = 10;
 
-// The data of `columns` parameters stored by columns, as the routine addresses them: room for
-// `first_rows` rows at the first datum, then for more as data arrive, the rows held doubling up
-// to the count announced.
-class Columns {
+// The data as they are read, a datum's m values and m uncertainties to a row, with room made as
+// data arrive: for `first_rows` rows at the first datum, then for twice the rows held each
+// time, up to the count announced.
+class Rows {
  public:
-  Columns(std::size_t columns, std::size_t first_rows, std::size_t most_rows)
-      : columns_(columns), first_rows_(first_rows), most_rows_(most_rows) {}
+  Rows(std::size_t width, std::size_t first_rows, std::size_t most_rows)
+      : width_(width), first_rows_(first_rows), most_rows_(most_rows) {}
 
-  void append(std::size_t row, std::span<const double> values) {
-    if (row == rows_) grow();
-    for (std::size_t j = 0; j < columns_; ++j) data_[j * rows_ + row] = values[j];
+  /// Room for the next datum's values.
+  std::span<double> next() {
+    if (rows_ == room_) grow();
+    return {data_.get() + rows_++ * width_, width_};
   }
-  std::size_t rows() const { return rows_; }  // the leading dimension
-  std::span<const double> data() const { return {data_.get(), rows_ * columns_}; }
+  /// The values of the data read.
+  std::span<const double> values() const { return {data_.get(), rows_ * width_}; }
 
  private:
   void grow() {
-    const std::size_t rows = std::min(most_rows_, std::max(first_rows_, 2 * rows_));
+    const std::size_t rows = std::min(most_rows_, std::max(first_rows_, 2 * room_));
     // Left unset: only the rows of data read are ever read back.
-    auto data = std::make_unique_for_overwrite<double[]>(rows * columns_);
-    for (std::size_t j = 0; j < columns_; ++j) {
-      std::copy_n(data_.get() + j * rows_, rows_, data.get() + j * rows);
-    }
+    auto data = std::make_unique_for_overwrite<double[]>(rows * width_);
+    std::copy_n(data_.get(), rows_ * width_, data.get());
     data_ = std::move(data);
-    rows_ = rows;
+    room_ = rows;
   }
 
-  std::size_t columns_, first_rows_, most_rows_;
-  std::size_t rows_ = 0;
+  std::size_t width_, first_rows_, most_rows_;
+  std::size_t rows_ = 0, room_ = 0;
   std::unique_ptr<double[]> data_;
 };
 
@@ -85,24 +84,24 @@ void program(shell::Session& session) {
   }
 
   const std::size_t data = n > 0 ? std::size_t(n) : 0, used = m > 0 ? std::size_t(m) : 0;
-  // With no parameters there is nothing to hold, however many data. The rows announced are held
-  // from the start as far as reserved storage goes (a datum's values and uncertainties).
-  const std::size_t first_rows =
-      std::max<std::size_t>(1, program_support::records_to_reserve(n, 2 * used * sizeof(double)));
-  Columns x(used, first_rows, used > 0 ? data : 0), dx(used, first_rows, used > 0 ? data : 0);
-  std::array<double, 2 * kParameters> datum{};
+  // The rows announced are held from the start as far as reserved storage goes.
+  const std::size_t width = 2 * used;
+  Rows rows(
+      width,
+      std::max<std::size_t>(1, program_support::records_to_reserve(n, width * sizeof(double))),
+      data);
+  std::array<double, 0> none{};
   for (std::size_t i = 0; i < data; ++i) {
-    // The m values, then their m uncertainties; with no parameters the read skips a record.
-    const std::span<const double> values(datum.data(), 2 * used);
-    session.input.read(std::span<double>(datum.data(), 2 * used));
-    if (used == 0) continue;
-    x.append(i, values.first(used));
-    dx.append(i, values.last(used));
+    // The m values, then their m uncertainties; with no parameters the read skips a record, and
+    // there is nothing to hold, however many data.
+    session.input.read(used > 0 ? rows.next() : std::span<double>(none));
   }
 
-  // The storage holds every datum read, in columns of x.rows() rows.
+  // Datum k's value of parameter j at k * width + j, its uncertainty m places further.
+  const std::span<const double> table = rows.values();
   const WeightedStatistics statistics =
-      covstat({x.data(), data, used, x.rows()}, {dx.data(), data, used, dx.rows()});
+      covstat(Strided{table, data, used, width, 1},
+              Strided{table.empty() ? table : table.subspan(used), data, used, width, 1});
   const std::vector<double> deviations = standard_deviations(statistics);
 
   std::array<double, kParameters> values{};

@@ -9,6 +9,7 @@
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <hydrokit/covstat/covstat.h>
@@ -341,12 +342,12 @@ TEST(Covstat, NoParametersGiveEmptyResults) {
 }
 
 template <class View>
-void expect_rejected(const View& x, const View& dx, const char* message) {
+void expect_rejected(const View& x, const View& dx, const std::string& message) {
   try {
     covstat(x, dx);
     ADD_FAILURE() << message;
   } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), message);
+    EXPECT_EQ(e.what(), message);
   }
 }
 
@@ -376,9 +377,12 @@ TEST(Covstat, CallOutsideTheContractIsRejectedNamingTheArgument) {
        "take"},
   };
   for (const auto& c : cases) expect_rejected(c.x, c.dx, c.message);
+  // A step whose product with the rows wraps around on a machine of any word size.
+  constexpr std::size_t huge_step = std::size_t{1}
+                                    << (std::numeric_limits<std::size_t>::digits - 1);
   const struct {
     Strided x, dx;
-    const char* message;
+    std::string message;
   } strided[] = {
       {{values, 4, 3, 3, 1},
        {values, 4, 2, 3, 1},
@@ -395,10 +399,10 @@ TEST(Covstat, CallOutsideTheContractIsRejectedNamingTheArgument) {
        {values, 13, 1, 1, 0},
        "covstat: argument 'x' holds 12 values, fewer than its 13 rows of step 1 and 1 columns of "
        "step 0 take"},
-      {{values, 2, 2, std::size_t{1} << 63, 1},
+      {{values, 2, 2, huge_step, 1},
        {values, 2, 2, 3, 1},
-       "covstat: argument 'x' holds 12 values, fewer than its 2 rows of step 9223372036854775808 "
-       "and 2 columns of step 1 take"},
+       "covstat: argument 'x' holds 12 values, fewer than its 2 rows of step " +
+           std::to_string(huge_step) + " and 2 columns of step 1 take"},
   };
   for (const auto& c : strided) expect_rejected(c.x, c.dx, c.message);
 }

@@ -407,10 +407,16 @@ void RecordReader::take_columns(std::size_t columns, std::string_view at_end, st
 
 namespace {
 
-// The text of a field without its blanks, in `digits`.
+// The text of a field without its blanks: the field itself, less the blanks around it, when it
+// has none within; otherwise a copy, in `digits`.
 std::string_view without_blanks(std::string_view field, std::string& digits) {
+  std::size_t first = 0, last = field.size();
+  while (first < last && is_blank(field[first])) ++first;
+  while (last > first && is_blank(field[last - 1])) --last;
+  const std::string_view text = field.substr(first, last - first);
+  if (std::none_of(text.begin(), text.end(), is_blank)) return text;
   digits.clear();
-  for (const char c : field) {
+  for (const char c : text) {
     if (!is_blank(c)) digits += c;
   }
   return digits;
@@ -428,7 +434,8 @@ void RecordReader::read_columns(std::size_t first, std::size_t width, std::int32
   const std::string_view field = std::string_view(scratch_).substr(first, width);
   std::string digits;
   std::int32_t v = 0;
-  if (!without_blanks(field, digits).empty() && parse_integer(digits, v) != Parsed::ok) {
+  const std::string_view text = without_blanks(field, digits);
+  if (!text.empty() && parse_integer(text, v) != Parsed::ok) {
     fail(columns_line_, in_columns("an integer", first, width), field, item);
   }
   value = v;

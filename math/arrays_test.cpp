@@ -68,32 +68,108 @@ struct Lanes {
 }  // namespace hydrokit::math::detail
 
 #include "exp_log_lanes.h"
+#include "trig_lanes.h"
+
+// The same for the trigonometric kernels, whose lanes take their operations from a type: eight
+// generic lanes, two of them side by side as the AVX-512 unit has them, every comparison quiet
+// as the hardware's.
+namespace hydrokit::math::detail {
+namespace {
+
+struct TrigGeneric8 {
+  using V = double __attribute__((vector_size(64)));
+  using M = std::int64_t __attribute__((vector_size(64)));  // all ones or all zeros
+  static constexpr int width = 8;
+
+  template <class F>
+  static V each(F f) {
+    V r;
+    for (int l = 0; l < width; ++l) r[l] = f(l);
+    return r;
+  }
+  template <class F>
+  static M where(F f) {
+    M r;
+    for (int l = 0; l < width; ++l) r[l] = f(l) ? -1 : 0;
+    return r;
+  }
+  static M as_int(V a) { return reinterpret_cast<M>(a); }
+  static V as_double(M a) { return reinterpret_cast<V>(a); }
+
+  static V set(double v) {
+    return each([&](int) { return v; });
+  }
+  static V load(const double* p) {
+    return each([&](int l) { return p[l]; });
+  }
+  static void store(double* p, V v) {
+    for (int l = 0; l < width; ++l) p[l] = v[l];
+  }
+  static V fma(V a, V b, V c) {
+    return each([&](int l) { return std::fma(a[l], b[l], c[l]); });
+  }
+  static V floor(V a) {
+    return each([&](int l) { return std::floor(a[l]); });
+  }
+  static V sqrt(V a) {
+    return each([&](int l) { return std::sqrt(a[l]); });
+  }
+  static V abs(V a) { return as_double(as_int(a) & INT64_MAX); }
+  static V sign(V a) { return as_double(as_int(a) & INT64_MIN); }
+  static V flip(V a, V sign) { return as_double(as_int(a) ^ as_int(sign)); }
+  static M lt(V a, V b) {
+    return where([&](int l) { return std::isless(a[l], b[l]); });
+  }
+  static M le(V a, V b) {
+    return where([&](int l) { return std::islessequal(a[l], b[l]); });
+  }
+  static M ge(V a, V b) {
+    return where([&](int l) { return std::isgreaterequal(a[l], b[l]); });
+  }
+  static M eq(V a, V b) {
+    return where(
+        [&](int l) { return !std::islessgreater(a[l], b[l]) && !std::isunordered(a[l], b[l]); });
+  }
+  static M both(M a, M b) { return a & b; }
+  static M either(M a, M b) { return a | b; }
+  static M but_not(M a, M b) { return a & ~b; }
+  static M all() { return ~M{}; }
+  static V select(M m, V a, V b) { return as_double((as_int(a) & m) | (as_int(b) & ~m)); }
+  static unsigned bits(M m) {
+    unsigned b = 0;
+    for (int l = 0; l < width; ++l) b |= m[l] != 0 ? 1u << l : 0u;
+    return b;
+  }
+  static V ulp(V a) {
+    return as_double((as_int(a) & 0x7ff0000000000000) - (std::int64_t{52} << 52));
+  }
+  static M mantissa_zero(V a) { return (as_int(a) & 0xfffffffffffff) == 0; }
+  static void rows(const double (*table)[4], V index, V* out) {
+    for (int c = 0; c < 4; ++c) {
+      out[c] = each([&](int l) { return table[static_cast<int>(index[l])][c]; });
+    }
+  }
+};
+
+using TrigGeneric = TrigLanes<Twice<TrigGeneric8>>;
+
+}  // namespace
+}  // namespace hydrokit::math::detail
 
 namespace hydrokit::math::testing {
 namespace {
 
 using detail::ArrayKernels;
 
-void exp_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::exp,
-                       [](auto v, auto& ok) { return detail::lanes::exp_lanes(v, ok); });
-}
-void exp10_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::exp10,
-                       [](auto v, auto& ok) { return detail::lanes::exp10_lanes(v, ok); });
-}
-void log_generic(const double* x, double* out, std::size_t n) {
-  detail::lanes::unary(x, out, n, math::log,
-                       [](auto v, auto& ok) { return detail::lanes::log_lanes(v, ok); });
-}
-void pow_generic(const double* x, const double* y, double* out, std::size_t n) {
-  detail::lanes::binary(x, y, out, n, math::pow, [](auto vx, auto vy, auto& ok) {
-    return detail::lanes::pow_lanes(vx, vy, ok);
-  });
-}
-constexpr ArrayKernels generic{"generic8",           exp_generic,          log_generic,
-                               exp10_generic,        pow_generic,          detail::sin_portable,
-                               detail::cos_portable, detail::tan_portable, detail::acos_portable};
+constexpr ArrayKernels generic{"generic8",
+                               detail::lanes::exp_array,
+                               detail::lanes::log_array,
+                               detail::lanes::exp10_array,
+                               detail::lanes::pow_array,
+                               detail::TrigGeneric::sin_array,
+                               detail::TrigGeneric::cos_array,
+                               detail::TrigGeneric::tan_array,
+                               detail::TrigGeneric::acos_array};
 
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();

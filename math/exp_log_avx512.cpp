@@ -45,17 +45,16 @@ struct Lanes {
 namespace hydrokit::math::detail {
 
 void exp_avx512(const double* x, double* out, std::size_t n) {
-  lanes::unary(x, out, n, math::exp, [](auto v, auto& ok) { return lanes::exp_lanes(v, ok); });
+  lanes::exp_array(x, out, n);
 }
 void exp10_avx512(const double* x, double* out, std::size_t n) {
-  lanes::unary(x, out, n, math::exp10, [](auto v, auto& ok) { return lanes::exp10_lanes(v, ok); });
+  lanes::exp10_array(x, out, n);
 }
 void log_avx512(const double* x, double* out, std::size_t n) {
-  lanes::unary(x, out, n, math::log, [](auto v, auto& ok) { return lanes::log_lanes(v, ok); });
+  lanes::log_array(x, out, n);
 }
 void pow_avx512(const double* x, const double* y, double* out, std::size_t n) {
-  lanes::binary(x, y, out, n, math::pow,
-                [](auto vx, auto vy, auto& ok) { return lanes::pow_lanes(vx, vy, ok); });
+  lanes::pow_array(x, y, out, n);
 }
 
 }  // namespace hydrokit::math::detail

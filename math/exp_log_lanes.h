@@ -259,6 +259,20 @@ inline V pow_lanes(V x, V y, Mask& ok) {
   return finish(exp_core(t.hi, t.lo), exp_bound + abs(t.hi) * pow_bound_per_unit, ok);
 }
 
+// The kernels, for each unit's entry points (array_kernels.h) to call.
+inline void exp_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::exp, [](V v, auto& ok) { return exp_lanes(v, ok); });
+}
+inline void exp10_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::exp10, [](V v, auto& ok) { return exp10_lanes(v, ok); });
+}
+inline void log_array(const double* x, double* out, std::size_t n) {
+  unary(x, out, n, math::log, [](V v, auto& ok) { return log_lanes(v, ok); });
+}
+inline void pow_array(const double* x, const double* y, double* out, std::size_t n) {
+  binary(x, y, out, n, math::pow, [](V vx, V vy, auto& ok) { return pow_lanes(vx, vy, ok); });
+}
+
 }  // namespace lanes
 }  // namespace
 }  // namespace hydrokit::math::detail

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <stdexcept>
+#include <vector>
 
 #include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
@@ -69,6 +72,42 @@ TEST(AstronomyCache, AGridsDaysAndLatitudesInTurnGiveTheBitsOfAstronomy) {
       }
     }
   }
+}
+
+TEST(AstronomyCache, ManyDaysAtOnceGiveTheBitsOfAstronomy) {
+  // Days in and out of the calendar, latitudes new and met before (a few repeated, most not),
+  // polar ones and NaN, in blocks of every size about the routine's.
+  std::mt19937_64 random(77);
+  std::uniform_int_distribution<std::int32_t> day(-5, 371), pick(0, 9);
+  std::uniform_real_distribution<double> anywhere(-90, 90);
+  const double repeated[] = {
+      52.1, -33.9, 0.0, -0.0, 78.2, 90, -90, 66.6, std::numeric_limits<double>::quiet_NaN(), 23.44};
+  AstronomyCache sky;
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{255}, std::size_t{256}, std::size_t{257}, std::size_t{2000}}) {
+    std::vector<std::int32_t> j(size);
+    std::vector<double> phi(size);
+    for (std::size_t k = 0; k < size; ++k) {
+      j[k] = day(random);
+      const int which = pick(random);
+      phi[k] = which < 5 ? repeated[which * 2 + k % 2] : anywhere(random);
+      if (k % 10 != 0 && k < size / 2) j[k] = j[k - 1], phi[k] = phi[k - 1];  // a row's cells
+    }
+    std::vector<Astronomy> out(size);
+    sky.of(j, phi, out);
+    for (std::size_t k = 0; k < size; ++k) {
+      const Astronomy direct = astronomy(j[k], phi[k]);
+      expect_same(out[k].distance, direct.distance, "distance", phi[k], j[k]);
+      expect_same(out[k].declination, direct.declination, "declination", phi[k], j[k]);
+      expect_same(out[k].hour_angle, direct.hour_angle, "hour angle", phi[k], j[k]);
+      expect_same(out[k].day_length, direct.day_length, "day length", phi[k], j[k]);
+      expect_same(out[k].extraterrestrial, direct.extraterrestrial, "qa", phi[k], j[k]);
+    }
+  }
+  std::vector<std::int32_t> j(3, 1);
+  std::vector<double> phi(2, 0.0);
+  std::vector<Astronomy> out(3);
+  EXPECT_THROW(sky.of(j, phi, out), std::invalid_argument);
 }
 
 }  // namespace

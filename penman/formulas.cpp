@@ -12,6 +12,7 @@
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/math/arrays.h>
 #include <hydrokit/math/functions.h>
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
 namespace hydrokit::penman {
@@ -47,8 +48,13 @@ double actual(double es_t, double rh) {
   return es_t * rh / 100;
 }
 
+// The hour angle is the arc cosine of this.
+double hour_cosine(double tan_declination, double tan_latitude) {
+  return -(tan_declination * tan_latitude);
+}
+
 double hour_angle(double tan_declination, double tan_latitude) {
-  return math::acos(-(tan_declination * tan_latitude));
+  return math::acos(hour_cosine(tan_declination, tan_latitude));
 }
 
 double day_length(double hour_angle_rad) {
@@ -56,11 +62,28 @@ double day_length(double hour_angle_rad) {
   return (w + w) / 15;
 }
 
-double extraterrestrial(const Day& day, double hour_angle_rad, const Latitude& latitude) {
+double extraterrestrial(const Day& day, double hour_angle_rad, double sin_hour_angle,
+                        const Latitude& latitude) {
   const double k = ((0.001 / (day.distance * day.distance)) * 1.366) * (86400 / pi);
   const double a = (hour_angle_rad * latitude.sine) * day.sin_declination;
-  const double b = (math::sin(hour_angle_rad) * latitude.cosine) * day.cos_declination;
+  const double b = (sin_hour_angle * latitude.cosine) * day.cos_declination;
   return (b + a) * k;
+}
+
+double extraterrestrial(const Day& day, double hour_angle_rad, const Latitude& latitude) {
+  return extraterrestrial(day, hour_angle_rad, math::sin(hour_angle_rad), latitude);
+}
+
+// The astronomy of a day and latitude whose hour angle and its sine are known.
+Astronomy astronomy_of(const Day& day, const Latitude& latitude, double hour_angle_rad,
+                       double sin_hour_angle) {
+  Astronomy sky{};
+  sky.distance = day.distance;
+  sky.declination = day.declination;
+  sky.hour_angle = hour_angle_rad;
+  sky.day_length = day_length(hour_angle_rad);
+  sky.extraterrestrial = extraterrestrial(day, hour_angle_rad, sin_hour_angle, latitude);
+  return sky;
 }
 // log(z·100) of the wind function. A run keeps one height of measurement, so each thread keeps
 // the logarithm of the last height it met (compared bit for bit): taken once a run instead of
@@ -97,10 +120,11 @@ double vapour_exponent(double t) {
 double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
              double n, double u);
 
-void require_size(const char* argument, std::size_t size, std::size_t wanted) {
+void require_size(const char* function, const char* argument, std::size_t size,
+                  std::size_t wanted) {
   if (size != wanted) {
-    throw std::invalid_argument(std::string("penman::et: argument '") + argument + "' holds " +
-                                std::to_string(size) + " values, not the " +
+    throw std::invalid_argument(std::string("penman::") + function + ": argument '" + argument +
+                                "' holds " + std::to_string(size) + " values, not the " +
                                 std::to_string(wanted) + " of 'out'");
   }
 }
@@ -163,13 +187,72 @@ Latitude latitude_of(double phi) {
 }
 
 Astronomy astronomy(const Day& day, const Latitude& latitude) {
-  Astronomy sky{};
-  sky.distance = day.distance;
-  sky.declination = day.declination;
-  sky.hour_angle = hour_angle(day.tan_declination, latitude.tangent);
-  sky.day_length = day_length(sky.hour_angle);
-  sky.extraterrestrial = extraterrestrial(day, sky.hour_angle, latitude);
-  return sky;
+  const double w = hour_angle(day.tan_declination, latitude.tangent);
+  return astronomy_of(day, latitude, w, math::sin(w));
+}
+
+void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double> phi,
+                        std::span<Astronomy> out) {
+  const std::size_t size = out.size();
+  require_size("AstronomyCache::of", "j", j.size(), size);
+  require_size("AstronomyCache::of", "phi", phi.size(), size);
+  // The days not kept, with what they need computed together: the terms of their latitudes
+  // not kept, then their hour angles and the sines of those, each function over the block. A
+  // day and latitude that repeat the one before (a grid's row of cells) are computed once.
+  constexpr std::size_t block = 256;
+  std::array<std::size_t, block> missed, unknown, source;
+  std::array<Day, block> days;
+  std::array<Latitude, block> latitudes;
+  std::array<double, block> a, b, c;
+  constexpr std::size_t kept_already = block;
+  const auto part = [](std::array<double, block>& values, std::size_t n) {
+    return std::span<double>(values.data(), n);
+  };
+  for (std::size_t first = 0; first < size; first += block) {
+    const std::size_t count = std::min(block, size - first);
+    std::size_t misses = 0, new_latitudes = 0;
+    for (std::size_t i = first; i < first + count; ++i) {
+      source[i - first] = kept_already;
+      if (const Astronomy* sky = kept(j[i], phi[i])) {
+        out[i] = *sky;
+        continue;
+      }
+      if (misses > 0 && j[missed[misses - 1]] == j[i] &&
+          bits_of(phi[missed[misses - 1]]) == bits_of(phi[i])) {
+        source[i - first] = misses - 1;
+        continue;
+      }
+      source[i - first] = misses;
+      days[misses] = day(j[i]);
+      if (const Latitude* terms = kept_latitude(phi[i])) {
+        latitudes[misses] = *terms;
+      } else {
+        unknown[new_latitudes++] = misses;
+      }
+      missed[misses++] = i;
+    }
+    for (std::size_t m = 0; m < new_latitudes; ++m) a[m] = radians(phi[missed[unknown[m]]]);
+    math::tan(part(a, new_latitudes), part(b, new_latitudes));
+    math::sin(part(a, new_latitudes), part(c, new_latitudes));
+    math::cos(part(a, new_latitudes), part(a, new_latitudes));
+    for (std::size_t m = 0; m < new_latitudes; ++m) {
+      latitudes[unknown[m]] = {b[m], c[m], a[m]};
+      keep_latitude(phi[missed[unknown[m]]], latitudes[unknown[m]]);
+    }
+    for (std::size_t m = 0; m < misses; ++m) {
+      a[m] = hour_cosine(days[m].tan_declination, latitudes[m].tangent);
+    }
+    math::acos(part(a, misses), part(a, misses));
+    math::sin(part(a, misses), part(b, misses));
+    for (std::size_t m = 0; m < misses; ++m) {
+      const std::size_t i = missed[m];
+      out[i] = astronomy_of(days[m], latitudes[m], a[m], b[m]);
+      keep(j[i], phi[i], out[i]);
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+      if (source[k] != kept_already) out[first + k] = out[missed[source[k]]];
+    }
+  }
 }
 
 Astronomy astronomy(std::int32_t j, double phi) {
@@ -200,13 +283,13 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
         std::span<const double> t, std::span<const double> rh, std::span<const double> n,
         std::span<const double> u, std::span<double> out) {
   const std::size_t size = out.size();
-  require_size("sky", sky.size(), size);
-  require_size("albedo", albedo.size(), size);
-  require_size("z", z.size(), size);
-  require_size("t", t.size(), size);
-  require_size("rh", rh.size(), size);
-  require_size("n", n.size(), size);
-  require_size("u", u.size(), size);
+  require_size("et", "sky", sky.size(), size);
+  require_size("et", "albedo", albedo.size(), size);
+  require_size("et", "z", z.size(), size);
+  require_size("et", "t", t.size(), size);
+  require_size("et", "rh", rh.size(), size);
+  require_size("et", "n", n.size(), size);
+  require_size("et", "u", u.size(), size);
   constexpr std::size_t block = 256;
   std::array<double, block> es_t;
   for (std::size_t first = 0; first < size; first += block) {

@@ -67,14 +67,16 @@ class CachedEt {
   void block(std::size_t count, const double* albedo, const double* phi, const double* z,
              const int32_t* year, const int32_t* month, const int32_t* day, const double* t,
              const double* rh, const double* n, const double* u, double* out) {
+    std::array<int32_t, block_elements> j;
     for (std::size_t k = 0; k < count; ++k) {
       // A grid's cells share their date: its day of the year is taken once for them.
       if (year[k] != year_ || month[k] != month_ || day[k] != day_) {
         year_ = year[k], month_ = month[k], day_ = day[k];
         j_ = hydrokit::calendar::doy(year_, month_, day_);
       }
-      sky_[k] = cache_.of(j_, phi[k]);
+      j[k] = j_;
     }
+    cache_.of(std::span(j.data(), count), std::span(phi, count), std::span(sky_.data(), count));
     using Values = std::span<const double>;
     hydrokit::penman::et(std::span(sky_.data(), count), Values(albedo, count), Values(z, count),
                          Values(t, count), Values(rh, count), Values(n, count), Values(u, count),

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Each refet_<routine>(arrays, size, options, threads) takes a list of one-dimensional float64
-// arrays, each of `size` values or of one value for all (hydrokit/refet.py broadcasts and
-// flattens them), and returns the routine's `size` results. The span forms run as they are; the
-// element-wise routines (every FAO-56 chapter 3 quantity) run element by element. Calls without
-// a series (all but the hourly methods, whose night cloudiness runs from hour to hour) are split
-// into shares run on threads of their own, without the GIL: the results do not depend on it.
+// Each refet_<routine>(arrays, options, threads) takes the arrays of its arguments as numpy gives
+// them, of any shapes that broadcast together and of any dtype that widens exactly to float64
+// (hydrokit/refet.py converts the others), and returns the routine's results over the broadcast
+// shape: read where they lie, a block of elements at a time, split into shares run on threads of
+// their own without the GIL (the results do not depend on it). The span forms run over each
+// block as they are, the element-wise routines (every FAO-56 chapter 3 quantity) element by
+// element. The hourly methods, whose night cloudiness runs from hour to hour, take a station's
+// hours as one series: refet_<routine>(arrays, size, options, threads), one-dimensional float64
+// arrays of `size` values or of one value for all, on one thread.
 #include "python/refet_bindings.h"
 
 #include <pybind11/numpy.h>
@@ -20,8 +23,7 @@
 #include <hydrokit/refet/low_data.h>
 #include <hydrokit/refet/reference_et.h>
 
-#include "refet/spans.h"
-#include "threads/threads.h"
+#include "python/elementwise.h"
 
 namespace py = pybind11;
 
@@ -33,18 +35,14 @@ using refet::Surface;
 using Array = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using Options = std::vector<double>;
 
-// Below this many elements a share costs more than it saves.
-constexpr std::size_t elements_per_thread = std::size_t{1} << 13;
-
 template <std::size_t N>
 using Inputs = std::array<std::span<const double>, N>;
 
-// routine(inputs, out, options) over `size` elements: in shares on threads when `threaded`.
-// Everything a routine could refuse is checked first: nothing may throw on a thread.
+// routine(inputs, out, options) over a series of `size` elements, on the calling thread.
+// Everything a routine could refuse is checked first.
 template <std::size_t N, std::size_t O, class Routine>
-py::array_t<double> run(const char* name, const std::vector<Array>& arrays, std::size_t size,
-                        const Options& options, int threads, bool threaded,
-                        const Routine& routine) {
+py::array_t<double> run_series(const char* name, const std::vector<Array>& arrays, std::size_t size,
+                               const Options& options, int threads, const Routine& routine) {
   const std::string function = std::string("hydrokit.") + name;
   if (arrays.size() != N) {
     throw py::type_error(function + " takes " + std::to_string(N) + " arrays");
@@ -52,10 +50,7 @@ py::array_t<double> run(const char* name, const std::vector<Array>& arrays, std:
   if (options.size() != O) {
     throw py::type_error(function + " takes " + std::to_string(O) + " options");
   }
-  if (threads < 0) {
-    throw py::value_error(function + ": argument 'threads' is " + std::to_string(threads) +
-                          ": it must be 0 (one thread a core) or more");
-  }
+  require_threads(name, threads);
   Inputs<N> inputs;
   for (std::size_t k = 0; k < N; ++k) {
     const auto n = static_cast<std::size_t>(arrays[k].size());
@@ -67,51 +62,86 @@ py::array_t<double> run(const char* name, const std::vector<Array>& arrays, std:
   }
   py::array_t<double> result(static_cast<py::ssize_t>(size));
   std::span<double> out(result.mutable_data(), size);
-  const unsigned most = threads > 0 ? static_cast<unsigned>(threads) : threads::cpus_to_use();
-  const unsigned used = threaded ? threads::useful_threads(size, elements_per_thread, most) : 1;
   py::gil_scoped_release unlocked;
-  // A share takes its part of each input of `size` values, and the whole of each single value.
-  threads::run_shares(used, [&](unsigned share) {
-    const std::size_t begin = threads::share_begin(size, used, share);
-    const std::size_t end = threads::share_begin(size, used, share + 1);
-    Inputs<N> part;
-    for (std::size_t k = 0; k < N; ++k) {
-      part[k] = inputs[k].size() == 1 ? inputs[k] : inputs[k].subspan(begin, end - begin);
-    }
-    routine(part, out.subspan(begin, end - begin), options);
-  });
+  routine(inputs, out, options);
   return result;
 }
 
-// m.refet_<name>: a routine over spans of N inputs with O options, `threaded` unless it runs a
-// series.
+// One double for each of a pack of indices.
+template <std::size_t>
+using Real = double;
+
+// A span form over a block: its N inputs and its output, `count` values each.
+template <std::size_t N, class Routine, class Indices = std::make_index_sequence<N>>
+struct SpanBlock;
+
+template <std::size_t N, class Routine, std::size_t... k>
+struct SpanBlock<N, Routine, std::index_sequence<k...>> {
+  Routine routine;
+  Options options;
+
+  void block(std::size_t count, const Real<k>*... in, double* out) const {
+    const Inputs<N> part{std::span<const double>(in, count)...};
+    routine(part, std::span<double>(out, count), options);
+  }
+};
+
+// The names of a method's arrays in messages: they come from hydrokit/refet.py as the
+// arguments of the method, in order.
+template <std::size_t N>
+std::array<const char*, N> argument_names() {
+  static constexpr const char* names[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+  static_assert(N <= std::size(names));
+  std::array<const char*, N> out{};
+  for (std::size_t k = 0; k < N; ++k) out[k] = names[k];
+  return out;
+}
+
+// m.refet_<name>(arrays, options, threads): `routine` element-wise over the broadcast of its N
+// arrays, a block of elements at a time.
+template <std::size_t N, std::size_t O, class Block, std::size_t... k>
+void def_blocks(py::module_& m, const char* name, const Block& block, std::index_sequence<k...>) {
+  m.def(("refet_" + std::string(name)).c_str(),
+        [name, block](const py::list& arrays, const Options& options, int threads) {
+          const std::string function = std::string("hydrokit.") + name;
+          if (arrays.size() != N) {
+            throw py::type_error(function + " takes " + std::to_string(N) + " arrays");
+          }
+          if (options.size() != O) {
+            throw py::type_error(function + " takes " + std::to_string(O) + " options");
+          }
+          Block with_options = block;
+          with_options.options = options;
+          const std::array<py::handle, N> values{arrays[k]...};
+          return elementwise<double, Real<k>...>(name, argument_names<N>(), values, threads,
+                                                 with_options);
+        },
+        py::arg("arrays"), py::arg("options"), py::arg("threads"));
+}
+
+// m.refet_<name>: a routine over spans of N inputs with O options; one that runs a series takes
+// its whole series at once, on one thread.
 template <std::size_t N, std::size_t O = 0, class Routine>
 void def_spans(py::module_& m, const char* name, bool threaded, Routine routine) {
+  if (threaded) {
+    def_blocks<N, O>(m, name, SpanBlock<N, Routine>{routine, {}}, std::make_index_sequence<N>{});
+    return;
+  }
   m.def(("refet_" + std::string(name)).c_str(),
-        [name, threaded, routine](const std::vector<Array>& arrays, std::size_t size,
-                                  const Options& options, int threads) {
-          return run<N, O>(name, arrays, size, options, threads, threaded, routine);
+        [name, routine](const std::vector<Array>& arrays, std::size_t size, const Options& options,
+                        int threads) {
+          return run_series<N, O>(name, arrays, size, options, threads, routine);
         },
         py::arg("arrays"), py::arg("size"), py::arg("options"), py::arg("threads"));
 }
 
-// An element-wise routine of N doubles over spans of N inputs.
-template <std::size_t N, class Function, std::size_t... k>
-void each(const char* name, Function f, const Inputs<N>& in, std::span<double> out,
-          std::index_sequence<k...>) {
-  refet::spans::Named named[N];
-  for (std::size_t i = 0; i < N; ++i) named[i] = {"argument", in[i]};
-  auto at = refet::spans::inputs(name, out.size(), named);
-  for (std::size_t i = 0; i < out.size(); ++i) out[i] = f(at[k][i]...);
-}
-
+// An element-wise routine of N doubles, over blocks of its broadcast arguments.
 template <class... A>
 void def_each(py::module_& m, const char* name, double (*f)(A...)) {
-  constexpr std::size_t n = sizeof...(A);
-  def_spans<n>(m, name, true,
-               [name, f](const Inputs<n>& in, std::span<double> out, const Options&) {
-                 each<n>(name, f, in, out, std::make_index_sequence<n>{});
-               });
+  struct Each : EachElement<double, A...> {
+    Options options;
+  };
+  def_blocks<sizeof...(A), 0>(m, name, Each{{f}, {}}, std::index_sequence_for<A...>{});
 }
 
 Surface surface_of(double code) {
@@ -162,14 +192,12 @@ void register_refet(py::module_& m) {
   def_each(m, "penman_monteith", r::penman_monteith);
   def_each(m, "clear_sky_radiation_asce", r::clear_sky_radiation_asce);
   def_each(m, "asce_daily_sun_sine", r::asce_daily_sun_sine);
-  def_spans<2>(
-      m, "soil_heat_flux_hourly", true,
-      [](const Inputs<2>& in, std::span<double> out, const Options&) {
-        each<2>(
-            "soil_heat_flux_hourly",
-            [](double rn, double daylight) { return r::soil_heat_flux_hourly(rn, daylight != 0); },
-            in, out, std::make_index_sequence<2>{});
-      });
+  def_spans<2>(m, "soil_heat_flux_hourly", true,
+               [](const Inputs<2>& in, std::span<double> out, const Options&) {
+                 for (std::size_t i = 0; i < out.size(); ++i) {
+                   out[i] = r::soil_heat_flux_hourly(in[0][i], in[1][i] != 0);
+                 }
+               });
 
   // The methods' span forms. Options: surface (0 short, 1 tall), clear sky (0 from pressure and
   // water, 1 from elevation), the night's Rs/Rso, a method's constants.

@@ -98,7 +98,7 @@ void series(const char* routine, const Method& m, std::span<const double> latitu
                                                        {"ea", ea},
                                                        {"rs", rs},
                                                        {"u2", u2}});
-  spans::Station station;
+  thread_local spans::Station station;  // see spans::Station
   for (std::size_t i = 0; i < et.size(); ++i) {
     et[i] = result(terms(m, station.sky(lat[i], day[i]).ra, lat[i], day[i], station.elevation(z[i]),
                          z[i], hi[i], lo[i], e[i], r[i], u[i], 0.0));

@@ -78,7 +78,7 @@ void hargreaves_samani(std::span<const double> latitude, std::span<const double>
   auto [lat, day, hi, lo] =
       spans::inputs("hargreaves_samani", et.size(),
                     {{"latitude", latitude}, {"j", j}, {"tmax", tmax}, {"tmin", tmin}});
-  spans::Sky sky;
+  thread_local spans::Sky sky;  // see spans::Station
   for (std::size_t i = 0; i < et.size(); ++i) et[i] = hargreaves(sky(lat[i], day[i]), hi[i], lo[i]);
 }
 
@@ -97,7 +97,7 @@ void makkink(std::span<const double> elevation, std::span<const double> tmax,
              double c, double offset) {
   auto [z, hi, lo, r] = spans::inputs(
       "makkink", et.size(), {{"elevation", elevation}, {"tmax", tmax}, {"tmin", tmin}, {"rs", rs}});
-  spans::Elevation p;
+  thread_local spans::Elevation p;  // see spans::Station
   for (std::size_t i = 0; i < et.size(); ++i) {
     et[i] = makkink_of(p(z[i]), hi[i], lo[i], r[i], c, offset);
   }
@@ -107,7 +107,7 @@ void oudin(std::span<const double> latitude, std::span<const double> j,
            std::span<const double> tmean, std::span<double> et) {
   auto [lat, day, t] =
       spans::inputs("oudin", et.size(), {{"latitude", latitude}, {"j", j}, {"tmean", tmean}});
-  spans::Sky sky;
+  thread_local spans::Sky sky;  // see spans::Station
   for (std::size_t i = 0; i < et.size(); ++i) et[i] = oudin_of(sky(lat[i], day[i]), t[i]);
 }
 
@@ -115,7 +115,7 @@ void hamon(std::span<const double> latitude, std::span<const double> j,
            std::span<const double> tmean, std::span<double> et, double k) {
   auto [lat, day, t] =
       spans::inputs("hamon", et.size(), {{"latitude", latitude}, {"j", j}, {"tmean", tmean}});
-  spans::Sky sky;
+  thread_local spans::Sky sky;  // see spans::Station
   for (std::size_t i = 0; i < et.size(); ++i) et[i] = hamon_of(sky(lat[i], day[i]), t[i], k);
 }
 

@@ -140,7 +140,11 @@ class Sky {
   }();
 };
 
-// What a station keeps from one element to the next.
+// What a station keeps from one element to the next. The daily span forms keep one a thread
+// (thread_local) from one call to the next, so that a caller that gives a series in parts (the
+// Python module's blocks) computes each day's astronomy once all the same: what is kept depends
+// on nothing but its arguments, bit for bit, so no call depends on the calls before it. The
+// hourly series keep their own, since they carry the night's cloudiness from hour to hour.
 struct Station {
   Latitude latitude;
   Elevation elevation;

@@ -50,8 +50,15 @@ __all__ = [
 ]
 
 
+# The dtypes that widen exactly to float64: the module reads them where they lie.
+_EXACT = {numpy.dtype(t) for t in (numpy.float64, numpy.float32, numpy.float16, numpy.int8,
+                                   numpy.int16, numpy.int32, numpy.uint8, numpy.uint16,
+                                   numpy.uint32, numpy.bool_)}
+
+
 def _real(value):
-    return numpy.asarray(value, dtype=numpy.float64)
+    a = numpy.asarray(value)
+    return a if a.dtype in _EXACT else numpy.asarray(a, dtype=numpy.float64)
 
 
 def _day_of_year(value):
@@ -80,7 +87,8 @@ _SERIES = ("fao56_hourly", "asce_hourly")
 
 
 def _numpy_call(name, converters, options, threads, values):
-    """The routine on numpy arrays: broadcast, flattened (a single value stays one), run."""
+    """The routine on numpy arrays, broadcast together; a series flattened (a single value stays
+    one)."""
     arrays = []
     for convert, value in zip(converters, values):
         converted = convert(value)
@@ -89,11 +97,14 @@ def _numpy_call(name, converters, options, threads, values):
     if name in _SERIES and len(shape) > 1:
         raise ValueError(f"hydrokit.{name}: one station's hours in time order, one-dimensional, "
                          f"not of shape {shape}")
+    options = [float(o) for o in options]
+    if name not in _SERIES:
+        return getattr(_hydrokit, "refet_" + name)(arrays, options, threads)
     size = int(numpy.prod(shape, dtype=numpy.int64))
-    flat = [a.reshape(1) if a.size == 1 else
-            numpy.ascontiguousarray(numpy.broadcast_to(a, shape)).reshape(-1) for a in arrays]
-    result = getattr(_hydrokit, "refet_" + name)(flat, size, [float(o) for o in options],
-                                                 threads).reshape(shape)
+    flat = [numpy.asarray(a, dtype=numpy.float64).reshape(1) if a.size == 1 else
+            numpy.ascontiguousarray(numpy.broadcast_to(a, shape), dtype=numpy.float64).reshape(-1)
+            for a in arrays]
+    result = getattr(_hydrokit, "refet_" + name)(flat, size, options, threads).reshape(shape)
     return result[()] if shape == () else result
 
 

@@ -152,6 +152,30 @@ def test_broadcasting_scalars_and_types_in_give_the_same_types_out():
     assert same_bits(out.values, expected)
 
 
+def test_narrow_dtypes_and_strided_grids_give_the_bits_of_float64_copies():
+    # Read where they lie: float32 and float16 weather, integer elevations and days, views of
+    # every other element, a latitude column against a row of days; the bits of converting each
+    # to a float64 copy first, on one thread and on many.
+    d = days(4000, seed=9)
+    narrow = {"tmax": d["tmax"].astype(numpy.float32), "tmin": d["tmin"].astype(numpy.float16),
+              "ea": d["ea"].astype(numpy.float32), "rs": d["rs"],
+              "wind": numpy.repeat(d["u2"], 2)[::2], "elevation": d["elevation"].astype(numpy.int16),
+              "latitude": d["latitude"].astype(numpy.float32),
+              "date": d["j"].astype(numpy.uint16)}
+    wide = {k: numpy.array(v, dtype=numpy.float64) for k, v in narrow.items()}
+    for threads in (1, 0):
+        assert same_bits(hydrokit.fao56_daily(**narrow, threads=threads),
+                         hydrokit.fao56_daily(**wide, threads=threads))
+    assert same_bits(hydrokit.refet.saturation_vapour_pressure(temperature=narrow["tmin"]),
+                     hydrokit.refet.saturation_vapour_pressure(temperature=wide["tmin"]))
+    latitude = numpy.linspace(-60, 60, 50, dtype=numpy.float32)[:, None]
+    tmean = numpy.asfortranarray(numpy.random.default_rng(3).uniform(-5, 30, (50, 365)))[:, ::-1]
+    grid = hydrokit.oudin(tmean=tmean, latitude=latitude, date=numpy.arange(1, 366))
+    flat = hydrokit.oudin(tmean=tmean.ravel(), latitude=numpy.repeat(latitude[:, 0], 365)
+                          .astype(numpy.float64), date=numpy.tile(numpy.arange(1.0, 366), 50))
+    assert grid.shape == (50, 365) and same_bits(grid.ravel(), flat)
+
+
 def test_wrong_calls_say_what_is_wrong():
     with pytest.raises(TypeError):
         hydrokit.fao56_daily(21.5, 12.3, 1.4, 22.0, 2.0, 50.8, 100, 187)  # keywords only

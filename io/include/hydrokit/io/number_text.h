@@ -60,7 +60,7 @@ Parsed parse_real_exactly(std::string_view text, double& value);
 
 namespace digits_detail {
 
-inline bool is_digit(char c) {
+[[gnu::always_inline]] inline bool is_digit(char c) {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
@@ -73,7 +73,7 @@ inline constexpr char pairs[] =
 
 /// Writes the decimal digits of `v`, at least `least` of them (zero-filled), to end just before
 /// `end`; returns where they begin. Two digits at a time, in 32-bit arithmetic once they fit.
-inline char* put_digits(std::uint64_t v, int least, char* end) {
+[[gnu::always_inline]] inline char* put_digits(std::uint64_t v, int least, char* end) {
   const auto pair = [&end](unsigned two) {
     end -= 2;
     std::memcpy(end, digits_detail::pairs + 2 * two, 2);
@@ -93,7 +93,8 @@ inline char* put_digits(std::uint64_t v, int least, char* end) {
   return end;
 }
 
-inline const char* scan_integer(const char* p, const char* const last, std::int32_t& value) {
+[[gnu::always_inline]] inline const char* scan_integer(const char* p, const char* const last,
+                                                       std::int32_t& value) {
   using digits_detail::is_digit;
   bool negative = false;
   if (p != last && (*p == '-' || *p == '+')) negative = *p++ == '-';
@@ -112,7 +113,8 @@ inline const char* scan_integer(const char* p, const char* const last, std::int3
   return p;
 }
 
-inline const char* scan_short_decimal(const char* p, const char* const last, double& value) {
+[[gnu::always_inline]] inline const char* scan_short_decimal(const char* p, const char* const last,
+                                                             double& value) {
   // At most 19 digits whose integer w is at most 2^53, and a decimal exponent e (the written
   // exponent less the digits after the point) of at most 22 in magnitude. Then w and 10^|e| are
   // exact doubles, and one IEEE multiplication or division, correctly rounded (double

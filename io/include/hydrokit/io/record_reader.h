@@ -77,7 +77,7 @@ class RecordReader {
   template <class... T>
   requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
     start_read();
-    [&]<std::size_t... K>(std::index_sequence<K...>) {
+    [&]<std::size_t... K>(std::index_sequence<K...>) __attribute__((always_inline)) {
       (read_item(items, K), ...);
     }
     (std::index_sequence_for<T...>{});
@@ -107,7 +107,7 @@ class RecordReader {
                  sizeof...(T));
     const std::tuple<T&...> targets(items...);
     std::size_t column = 0;
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
+    [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
       (read_field<I>(layout, targets, column), ...);
     }
     (std::index_sequence_for<F...>{});
@@ -198,13 +198,13 @@ class RecordReader {
     return table;
   }();
 
-  void start_read() {
+  [[gnu::always_inline]] void start_read() {
     breaks_.clear();
     items_ = 0;
     if (discard_pending_) discard_line_end();
     last_read_items_ = 0;
   }
-  void end_read(std::size_t items) {
+  [[gnu::always_inline]] void end_read(std::size_t items) {
     items_ = items;
     if (items == 0) return end_skip();
     last_read_items_ = items;
@@ -218,7 +218,7 @@ class RecordReader {
     discard_pending_ = true;
   }
   // The rest of the last read's record, when it is only separators before its line end.
-  void discard_line_end() {
+  [[gnu::always_inline]] void discard_line_end() {
     const char* p = begin_;
     while (p < end_ && *p != '\n' && is_separator(*p)) ++p;
     if (p < end_ && *p == '\n') [[likely]] {
@@ -230,7 +230,7 @@ class RecordReader {
     discard_rest_of_record();
   }
   // Passes over the separators that the buffer holds: true when a value starts at begin_.
-  bool skip_in_buffer() {
+  [[gnu::always_inline]] bool skip_in_buffer() {
     const char* p = begin_;
     std::int64_t line = line_;
     for (; p < end_ && is_separator(*p); ++p) line += *p == '\n';
@@ -239,14 +239,14 @@ class RecordReader {
     return p < end_;
   }
   // Item `k` of the read starts on line_. The lines of a read are kept only where they change.
-  void note_line(std::size_t k) {
+  [[gnu::always_inline]] void note_line(std::size_t k) {
     if (k == 0) {
       first_line_ = last_line_ = line_;
     } else if (line_ != last_line_) [[unlikely]] {
       note_break(k);
     }
   }
-  void read_item(std::int32_t& value, std::size_t k) {
+  [[gnu::always_inline]] void read_item(std::int32_t& value, std::size_t k) {
     if (skip_in_buffer()) [[likely]] {
       note_line(k);
       if (scan_here(value)) [[likely]]
@@ -254,7 +254,7 @@ class RecordReader {
     }
     read_item_slowly(value, k);
   }
-  void read_item(double& value, std::size_t k) {
+  [[gnu::always_inline]] void read_item(double& value, std::size_t k) {
     if (skip_in_buffer()) [[likely]] {
       note_line(k);
       if (scan_here(value)) [[likely]]
@@ -263,14 +263,16 @@ class RecordReader {
     read_item_slowly(value, k);
   }
   // A number that number_text's fast path reads, ended by a separator in the buffer.
-  static const char* scan(const char* first, const char* last, std::int32_t& value) {
+  [[gnu::always_inline]] static const char* scan(const char* first, const char* last,
+                                                 std::int32_t& value) {
     return scan_integer(first, last, value);
   }
-  static const char* scan(const char* first, const char* last, double& value) {
+  [[gnu::always_inline]] static const char* scan(const char* first, const char* last,
+                                                 double& value) {
     return scan_short_decimal(first, last, value);
   }
   template <class T>
-  bool scan_here(T& value) {
+  [[gnu::always_inline]] bool scan_here(T& value) {
     T v;
     const char* const stop = scan(begin_, end_, v);
     if (stop == nullptr || stop == end_ || !is_separator(*stop)) return false;

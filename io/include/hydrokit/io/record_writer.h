@@ -51,7 +51,8 @@ char* general_field(char* out, const FixedField& field, double value);
 
 // The digits of a number, from `first` to store_width bytes of blanks' end at `form`, laid in a
 // field of `width` at `out`: right-aligned after blanks, or asterisks when they do not fit.
-inline char* place_form(char* out, int width, const char* form, const char* first) {
+[[gnu::always_inline]] inline char* place_form(char* out, int width, const char* form,
+                                               const char* first) {
   const auto w = static_cast<std::size_t>(width);
   if (static_cast<std::size_t>(form + store_width - first) > w) {
     std::memset(out, '*', w);
@@ -64,7 +65,8 @@ inline char* place_form(char* out, int width, const char* form, const char* firs
 }  // namespace writer_detail
 
 // An integer field, its digits made here when they fit a store.
-inline char* write_field(char* out, const IntegerField& field, std::int32_t v) {
+[[gnu::always_inline]] inline char* write_field(char* out, const IntegerField& field,
+                                                std::int32_t v) {
   using namespace writer_detail;
   if (field.width > static_cast<int>(store_width) || field.least_digits > 10) {
     return general_field(out, field, v);
@@ -82,7 +84,7 @@ inline char* write_field(char* out, const IntegerField& field, std::int32_t v) {
 // integers: a double is m / 2^s, so that the field's digits are m · 10^d / 2^s rounded half to
 // even (as fixed_form() rounds), which fits 64 bits; general_field() for the rest (NaN,
 // infinities, large values, many decimals) and on targets without 128-bit integers.
-inline char* write_field(char* out, const FixedField& field, double v) {
+[[gnu::always_inline]] inline char* write_field(char* out, const FixedField& field, double v) {
   using namespace writer_detail;
 #ifdef __SIZEOF_INT128__
   __extension__ typedef unsigned __int128 uint128;
@@ -187,8 +189,8 @@ class RecordWriter {
                 "a record fits the buffer");
 
   template <class L, class Items>
-  static char* put_fields(char* p, const L& layout, const Items& items) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+  [[gnu::always_inline]] static char* put_fields(char* p, const L& layout, const Items& items) {
+    return [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
       ((p = put_field<I>(p, layout, items)), ...);
       return p;
     }
@@ -196,7 +198,7 @@ class RecordWriter {
   }
 
   template <std::size_t I, class L, class Items>
-  static char* put_field(char* p, const L& layout, const Items& items) {
+  [[gnu::always_inline]] static char* put_field(char* p, const L& layout, const Items& items) {
     const auto& field = std::get<I>(layout.fields());
     using Field = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, Blanks>) {

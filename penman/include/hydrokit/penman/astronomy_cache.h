@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include <hydrokit/penman/formulas.h>
 
@@ -22,24 +23,50 @@ class AstronomyCache {
  public:
   /// astronomy(j, phi), valid until the next call.
   const Astronomy& of(std::int32_t j, double phi) {
-    const auto bits = std::bit_cast<std::uint64_t>(phi);
-    if (j < 1 || j > days_a_year) {
-      other_ = astronomy(j, phi);
-      return other_;
-    }
-    Slot& slot = slots_[static_cast<std::size_t>(j)];
-    if (!slot.filled || slot.latitude_bits != bits) {
-      DaySlot& day = days_[static_cast<std::size_t>(j)];
-      if (!day.filled) day = {true, day_of(j)};
-      // Latitudes by their bits, each in one of a few places.
-      LatitudeSlot& latitude = latitudes_[(bits * 0x9e3779b97f4a7c15u) >> (64 - latitude_bits)];
-      if (!latitude.filled || latitude.bits != bits) latitude = {true, bits, latitude_of(phi)};
-      slot = {true, bits, astronomy(day.day, latitude.latitude)};
-    }
-    return slot.sky;
+    if (const Astronomy* sky = kept(j, phi)) return *sky;
+    const Latitude* terms = kept_latitude(phi);
+    const Latitude latitude = terms ? *terms : latitude_of(phi);
+    if (!terms) keep_latitude(phi, latitude);
+    other_ = astronomy(day(j), latitude);
+    keep(j, phi, other_);
+    return other_;
   }
 
+  /// of(j[k], phi[k]) into out[k] for every k, the days not kept computed together, each
+  /// function over many days with its array form (<hydrokit/math/arrays.h>). Every span has
+  /// the size of `out`; a call whose spans differ throws std::invalid_argument.
+  void of(std::span<const std::int32_t> j, std::span<const double> phi, std::span<Astronomy> out);
+
  private:
+  static std::uint64_t bits_of(double phi) { return std::bit_cast<std::uint64_t>(phi); }
+  static bool in_calendar(std::int32_t j) { return j >= 1 && j <= days_a_year; }
+
+  const Astronomy* kept(std::int32_t j, double phi) const {
+    if (!in_calendar(j)) return nullptr;
+    const Slot& slot = slots_[static_cast<std::size_t>(j)];
+    return slot.filled && slot.latitude_bits == bits_of(phi) ? &slot.sky : nullptr;
+  }
+  void keep(std::int32_t j, double phi, const Astronomy& sky) {
+    if (in_calendar(j)) slots_[static_cast<std::size_t>(j)] = {true, bits_of(phi), sky};
+  }
+  Day day(std::int32_t j) {
+    if (!in_calendar(j)) return day_of(j);
+    DaySlot& slot = days_[static_cast<std::size_t>(j)];
+    if (!slot.filled) slot = {true, day_of(j)};
+    return slot.day;
+  }
+  // Latitudes by their bits, each in one of a few places.
+  std::size_t latitude_place(double phi) const {
+    return static_cast<std::size_t>((bits_of(phi) * 0x9e3779b97f4a7c15u) >> (64 - latitude_bits));
+  }
+  const Latitude* kept_latitude(double phi) const {
+    const LatitudeSlot& slot = latitudes_[latitude_place(phi)];
+    return slot.filled && slot.bits == bits_of(phi) ? &slot.latitude : nullptr;
+  }
+  void keep_latitude(double phi, const Latitude& latitude) {
+    latitudes_[latitude_place(phi)] = {true, bits_of(phi), latitude};
+  }
+
   static constexpr std::int32_t days_a_year = 366;
   static constexpr int latitude_bits = 7;
   struct Slot {
