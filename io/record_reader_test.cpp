@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,26 @@ TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
   EXPECT_EQ(in.item_line(2), 3);
   EXPECT_EQ(error_of([&] { in.reject(1, "month 14 is outside 1 to 13"); }),
             "standard input, line 2: month 14 is outside 1 to 13");
+}
+
+TEST(FreeFormRead, TheLinesOfAReadOverRecordsAndTheNotesOnThem) {
+  // A read goes on over empty records and CR LF ends; its values' lines, where it went on and
+  // what it left on its last record are what the notes tell.
+  RecordReader in("standard input", "1 2\n\n3\r\n4 5 6\n7 8\n");
+  in.follow({.one_record = true, .nothing_after = true});
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+  in.read(a, b, c, d);
+  const std::int64_t lines[] = {1, 1, 3, 4};
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(in.item_line(k), lines[k]) << k;
+  EXPECT_THROW(static_cast<void>(in.item_line(4)), std::out_of_range);
+  in.read(a, b);
+  EXPECT_EQ(in.item_line(1), 5);
+  EXPECT_EQ(in.irregularities(),
+            (std::vector<std::string>{
+                "standard input, line 1: 2 values on a record of 4; the read went on to line 4 "
+                "for the rest",
+                "standard input, line 4: 3 values on a record, of which the read of 4 took 1; "
+                "the rest were not read"}));
 }
 
 TEST(FreeFormRead, FailureCarriesTheTextAndTheItem) {

@@ -62,6 +62,15 @@ inline DoubleDouble add(DoubleDouble a, DoubleDouble b) {
   return fast_two_sum(r.hi, r.lo + t.lo);
 }
 
+// add, when |a.hi| >= |b.hi| or a.hi = 0: its first sum is then exact by the fast form, which
+// gives the pair that two_sum gives, so the result is add's, bit for bit, in fewer operations.
+inline DoubleDouble add_larger(DoubleDouble a, DoubleDouble b) {
+  const DoubleDouble s = fast_two_sum(a.hi, b.hi);
+  const DoubleDouble t = two_sum(a.lo, b.lo);
+  DoubleDouble r = fast_two_sum(s.hi, s.lo + t.hi);
+  return fast_two_sum(r.hi, r.lo + t.lo);
+}
+
 // (a.hi + a.lo) * (b.hi + b.lo), relative error below 2^-102.
 inline DoubleDouble multiply(DoubleDouble a, DoubleDouble b) {
   const DoubleDouble p = two_product(a.hi, b.hi);

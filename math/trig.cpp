@@ -166,28 +166,33 @@ SinCos fast_sin_cos(DoubleDouble r, bool need_sin, bool need_cos) {
   const bool negative = r.hi < 0;
   if (negative) r = negate(r);
   const int i = static_cast<int>(r.hi * 128 + 0.5);
-  const DoubleDouble t = two_sum(r.hi - i * 0x1p-7, r.lo);  // the difference is exact
+  // The difference is exact, and zero or at least ulp(r.hi) >= 2 |r.lo| (i/128 is a multiple of
+  // that ulp), so the fast sum is exact; so are the others whose larger term comes first.
+  const DoubleDouble t = fast_two_sum(r.hi - i * 0x1p-7, r.lo);
   DoubleDouble z = two_product(t.hi, t.hi);
   z = fast_two_sum(z.hi, z.lo + 2 * t.hi * t.lo);
   const double zh = z.hi;
   const double qs =
       zh * (1.0 / 120 + zh * (-1.0 / 5040 + zh * (1.0 / 362880 + zh * (-1.0 / 39916800))));
-  DoubleDouble s = two_sum(-one_sixth_pair[0], qs);
+  DoubleDouble s = fast_two_sum(-one_sixth_pair[0], qs);
   s = fast_two_sum(s.hi, s.lo - one_sixth_pair[1]);
-  const DoubleDouble sin_t = add(t, multiply(t, multiply(z, s)));
+  const DoubleDouble sin_t = add_larger(t, multiply(t, multiply(z, s)));
   const double qc =
       zh * (1.0 / 24 + zh * (-1.0 / 720 + zh * (1.0 / 40320 + zh * (-1.0 / 3628800))));
-  const DoubleDouble zc = multiply(z, two_sum(-0.5, qc));  // cos t - 1
+  const DoubleDouble zc = multiply(z, fast_two_sum(-0.5, qc));  // cos t - 1
   SinCos out{};
   if (i == 0) {
     out.sin = sin_t;
-    out.cos = add({1, 0}, zc);
+    out.cos = add_larger({1, 0}, zc);
   } else {
     const double* row = sin_cos_table[i];
     const DoubleDouble sin_a{row[0], row[1]};
     const DoubleDouble cos_a{row[2], row[3]};
-    if (need_sin) out.sin = add(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
-    if (need_cos) out.cos = add(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
+    // |sin a| >= sin(1/128) > 2^-7.01 against |sin t| <= 2^-8 (1 + 2^-50) and |zc| <= 2^-17.
+    if (need_sin) out.sin = add_larger(sin_a, add(multiply(sin_a, zc), multiply(cos_a, sin_t)));
+    if (need_cos) {
+      out.cos = add_larger(cos_a, subtract(multiply(cos_a, zc), multiply(sin_a, sin_t)));
+    }
   }
   if (negative) out.sin = negate(out.sin);
   return out;
@@ -313,9 +318,9 @@ DoubleDouble asin_series(DoubleDouble u) {
   const double q =
       zh * (3.0 / 40 +
             zh * (5.0 / 112 + zh * (35.0 / 1152 + zh * (63.0 / 2816 + zh * (231.0 / 13312)))));
-  DoubleDouble a = two_sum(one_sixth_pair[0], q);
+  DoubleDouble a = fast_two_sum(one_sixth_pair[0], q);
   a = fast_two_sum(a.hi, a.lo + one_sixth_pair[1]);
-  return add(u, multiply(u, multiply(z, a)));
+  return add_larger(u, multiply(u, multiply(z, a)));
 }
 
 // asin s for 0 <= s <= 1/2: asin s = asin a + asin(s sqrt(1 - a^2) - a sqrt(1 - s^2)), a = i/128
@@ -326,9 +331,10 @@ DoubleDouble asin_half(DoubleDouble s) {
   if (i == 0) return asin_series(s);
   const double* row = asin_table[i];
   const double a = i * 0x1p-7;
-  const DoubleDouble cos_s = square_root(subtract({1, 0}, multiply(s, s)));
+  const DoubleDouble cos_s = square_root(add_larger({1, 0}, negate(multiply(s, s))));  // s^2 <= 1/4
   const DoubleDouble u = subtract(multiply(s, DoubleDouble{row[2], row[3]}), multiply(cos_s, a));
-  return add({row[0], row[1]}, asin_series(u));
+  // asin(i/128) >= 2^-7 > 1.01 |u| >= |asin u|.
+  return add_larger({row[0], row[1]}, asin_series(u));
 }
 
 // The bound 2^-85 with the same margin.
@@ -343,12 +349,12 @@ bool fast_acos(double x, double* result, DoubleDouble* approximation) {
   if (ax <= 0.5) {
     // acos x = pi/2 - asin x >= pi/3.
     const DoubleDouble a = asin_half({ax, 0});
-    y = x < 0 ? add(half_pi, a) : subtract(half_pi, a);
+    y = add_larger(half_pi, x < 0 ? a : negate(a));  // |a| <= pi/6
   } else {
     // acos |x| = 2 asin sqrt((1 - |x|)/2), the square root's argument exact.
     const DoubleDouble a = asin_half(square_root({(1 - ax) / 2, 0}));
     const DoubleDouble twice{2 * a.hi, 2 * a.lo};
-    y = x < 0 ? subtract({pi_pair[0], pi_pair[1]}, twice) : twice;
+    y = x < 0 ? add_larger({pi_pair[0], pi_pair[1]}, negate(twice)) : twice;  // twice <= pi/3
   }
   *approximation = y;
   return round_if_certain(y, acos_eps, result);
