@@ -4,7 +4,7 @@
 the module's own threads on the same grid in one process.
 
     PYTHONPATH=build/default/python /usr/bin/python3 bench/grid_speedup.py \
-        [--rows 100] [--columns 100] [--years 10] [--chunk 5x10] [--workers 1,2,4,8] \
+        [--rows 100] [--columns 100] [--years 10] [--chunk 5x50] [--workers 1,2,4,8] \
         [--runs 5] [--cores 1-8]
 
 Writes the synthetic weather grid once. For each count of workers, starts a LocalCluster of
@@ -21,16 +21,30 @@ Computing is timed apart from reading: reading is bounded by the one file and th
 decompressing it, not by the workers. The scheduler's work stealing is off: the chunks are
 dealt out evenly, and a stolen task would move its chunk's 4 blocks to another worker. Each
 chunk's task depends on its own blocks alone (grid_et.by_chunk), so none moves otherwise; the
-bytes the workers sent one another while computing are said, and the CPU time the workers had
-while computing as a share of their cores' time (below 100 % when other processes took turns
-on those cores, or a worker waited for work).
+bytes the workers sent one another while computing are said, the share of the time the
+workers spent computing tasks (the rest lost to the scheduler, to waiting or to an uneven
+share of the chunks), and the CPU time of the worker processes as a share of their cores'
+time: well below the first when other processes took turns on those cores.
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
-cells over 10 years (36.5 million cell days), with the load average from other work as said:
+cells over 10 years (36.5 million cell days), while other work kept the load average as said.
+Medians of 5 runs [min-max], workers on cores 1 to 8, load 8 to 10:
 
-    before (chunks of 10 x 25 cells, best of 3, coordinates as chunks of their own, load 7-12)
-        8 workers: computing 1.45 s, 56 % of linear; 0.5 GB sent between workers
-    after (see the commit that wrote this)
+    workers            1               2               4               8
+    et          2.15 [1.96-2.38]  1.09 [0.92-2.20]  0.68 [0.59-1.32]  0.39 [0.35-0.51] s
+                   100 %            99 %            79 %            69 % of linear
+    computing   2.74 [2.57-2.94]  1.42 [1.25-2.96]  0.93 [0.87-2.06]  0.63 [0.52-0.67] s
+                   100 %            96 %            74 %            54 % of linear
+    workers computing 92, 84, 70, 58 % of the time; CPU 98, 89, 76, 73 % of their cores
+    hydrokit.et in one process: 2.02 s on 1 thread, 0.43 s on 8 (59 % of linear)
+
+and at load 30 to 34 the same run gave 44 % of linear for et on 8 workers (CPU 40 % of their
+cores), the module's threads 47 %. The program as it stood before (coordinates as chunks of
+their own, 10 x 25 cells a chunk, no pinning, best of 3) gave 26 % of linear for computing on
+8 workers at load 13 to 22, with 0.4 to 0.6 GB of weather moved between workers a run; at load
+7 to 12, before the module's faster loops, 56 %. The totals are small tasks (some 15 ms each)
+where the scheduler's costs weigh more. On a busy machine the shares follow the CPU the
+workers get, and a worker whose core is shared finishes its chunks last.
 """
 
 import argparse
@@ -50,7 +64,7 @@ os.environ["PYTHONPATH"] = os.pathsep.join(
 import dask  # noqa: E402
 import numpy  # noqa: E402
 import xarray  # noqa: E402
-from dask.distributed import futures_of, wait  # noqa: E402
+from dask.distributed import futures_of, get_task_stream, wait  # noqa: E402
 
 import grid_et  # noqa: E402
 import hydrokit  # noqa: E402
@@ -107,9 +121,10 @@ def read(client, path, chunk, workers):
 
 
 def run_cluster(path, chunk, count, cores, runs):
-    """(times of et, times of the totals, bytes sent while computing, the share of their cores
-    the workers had while computing) on `count` workers."""
-    et_times, total_times, moved, shares = [], [], 0, []
+    """(times of et, times of the totals, bytes sent while computing, the share of the time the
+    workers were computing a task, their CPU time as a share of their cores' time) on `count`
+    workers."""
+    et_times, total_times, moved, busy, shares = [], [], 0, [], []
     with dask.config.set({"distributed.scheduler.work-stealing": False}):
         with grid_et.client_for(None, count) as client:
             client.wait_for_workers(count)
@@ -118,22 +133,27 @@ def run_cluster(path, chunk, count, cores, runs):
                 client.run(pin, core, workers=[worker])
             for run in range(runs + 1):
                 weather = read(client, path, chunk, workers)
-                before, used = sent(client), cpu(client)
-                started = time.perf_counter()
+                # Building the graph on the client is not timed: a few milliseconds.
                 daily, yearly = grid_et.evapotranspiration(weather)
-                daily = client.persist(daily)
-                wait(futures_of(daily.data))
-                computed = time.perf_counter()
-                xarray.Dataset({"et_year": yearly, "et_highest": daily.max("time")}).compute()
-                finished = time.perf_counter()
+                before, used = sent(client), cpu(client)
+                with get_task_stream(client) as stream:
+                    started = time.perf_counter()
+                    daily = client.persist(daily)
+                    wait(futures_of(daily.data))
+                    computed = time.perf_counter()
+                    xarray.Dataset({"et_year": yearly, "et_highest": daily.max("time")}).compute()
+                    finished = time.perf_counter()
                 used = sum(cpu(client)[w] - used[w] for w in workers)
+                computing = sum(span["stop"] - span["start"] for task in stream.data
+                                for span in task["startstops"] if span["action"] == "compute")
                 if run > 0:  # the first warms the workers up
+                    busy.append(computing / count / (finished - started))
                     shares.append(used / count / (finished - started))
                     et_times.append(computed - started)
                     total_times.append(finished - computed)
                     moved = max(moved, sent(client) - before)
                 del weather, daily, yearly
-    return et_times, total_times, moved, shares
+    return et_times, total_times, moved, busy, shares
 
 
 def run_threads(path, count, cores, runs):
@@ -164,8 +184,9 @@ def main():
     parser.add_argument("--rows", type=int, default=100)
     parser.add_argument("--columns", type=int, default=100)
     parser.add_argument("--years", type=int, default=10)
-    # 200 chunks of 5 x 10 cells: each chunk's output (1.5 MB) stays in cache for the totals.
-    parser.add_argument("--chunk", default="5x10", help="cells of a chunk, ROWSxCOLUMNS")
+    # 40 chunks of 5 x 50 cells: as many for each of 1, 2, 4 and 8 workers, each a task of some
+    # 30 ms, long beside the scheduler's milliseconds; rows of 50 cells that share their dates.
+    parser.add_argument("--chunk", default="5x50", help="cells of a chunk, ROWSxCOLUMNS")
     parser.add_argument("--runs", type=int, default=5)
     available = sorted(os.sched_getaffinity(0))
     counts = [n for n in [1, 2, 4, 8] if n < len(available)] or [1]
@@ -192,8 +213,8 @@ def main():
               f"median [min-max] of {args.runs} runs after one; {load()}", flush=True)
         base = {}
         for count in counts:
-            et_times, total_times, moved, shares = run_cluster(path, chunk, count, cores,
-                                                               args.runs)
+            et_times, total_times, moved, busy, shares = run_cluster(path, chunk, count, cores,
+                                                                     args.runs)
             both = [a + b for a, b in zip(et_times, total_times)]
             parts = {"et": et_times, "computing": both}
             base = base or {k: statistics.median(v) * count for k, v in parts.items()}
@@ -201,6 +222,7 @@ def main():
             print(f"{count:2d} workers: et {spread(et_times)} ({share['et']:3.0f} % of linear), "
                   f"totals {spread(total_times)}, computing {spread(both)} "
                   f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; "
+                  f"workers computing {100 * statistics.median(busy):3.0f} % of the time, "
                   f"CPU {100 * statistics.median(shares):3.0f} % of their cores; {load()}",
                   flush=True)
         one = None

@@ -115,16 +115,9 @@ WEATHER = ("t", "rh", "sunshine", "wind")  # hydrokit.et's temperature, humidity
 def daily_et(t, rh, sunshine, wind, latitude, dates):
     """hydrokit.et of a block of cells over (time, lat, lon), given the latitude of each of its
     rows and the date (numpy datetime64) of each of its days."""
-    year, month, day = (v[:, None] for v in calendar_of(dates))
-    daily = numpy.empty(numpy.shape(t))
-    # A row at a time: its cells share a latitude, and hydrokit.et then computes the astronomy
-    # of each day of the year once for the row's whole series (a block of several rows at once
-    # would have it anew every day on every row).
-    for row, phi in enumerate(latitude):
-        daily[:, row] = hydrokit.et(ALBEDO, phi, HEIGHT, year, month, day, t[:, row], rh[:, row],
-                                    sunshine[:, row], wind[:, row],
-                                    threads=1)  # the cluster's workers are the parallelism
-    return daily
+    year, month, day = (v[:, None, None] for v in calendar_of(dates))
+    return hydrokit.et(ALBEDO, latitude[:, None], HEIGHT, year, month, day, t, rh, sunshine, wind,
+                       threads=1)  # the cluster's workers are the parallelism
 
 
 def calendar_of(dates):

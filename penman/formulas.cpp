@@ -48,6 +48,11 @@ double actual(double es_t, double rh) {
   return es_t * rh / 100;
 }
 
+// l(t), inlined where it is used (a public function a shared library could interpose is not).
+double latent_heat(double t) {
+  return 2.5 - t * 0.002386;
+}
+
 // The hour angle is the arc cosine of this.
 double hour_cosine(double tan_declination, double tan_latitude) {
   return -(tan_declination * tan_latitude);
@@ -101,14 +106,20 @@ double log_height(double z) {
   return logarithm;
 }
 
-double net_radiation(double qa_j, double np_j, double ea_t, double albedo, double t, double n) {
+// The net radiation of a day whose √ea is known.
+[[gnu::always_inline]] inline double net_radiation_of_root(double qa_j, double np_j, double root_ea,
+                                                           double albedo, double t, double n) {
   const double short_wave = ((1 - albedo) * qa_j) * (0.18 + (n * 0.55) / np_j);
   const double kelvin = t + 273.15;
   const double squared = kelvin * kelvin;
   const double long_wave =
-      ((squared * squared * 4.89888e-9) * (0.56 - std::sqrt(ea_t) * vapour_emissivity)) *
+      ((squared * squared * 4.89888e-9) * (0.56 - root_ea * vapour_emissivity)) *
       (0.1 + (n * 0.9) / np_j);
   return short_wave - long_wave;
+}
+
+double net_radiation(double qa_j, double np_j, double ea_t, double albedo, double t, double n) {
+  return net_radiation_of_root(qa_j, np_j, std::sqrt(ea_t), albedo, t, n);
 }
 
 // es(t) is 10 to this power.
@@ -144,7 +155,7 @@ double ea(double t, double rh) {
 }
 
 double l(double t) {
-  return 2.5 - t * 0.002386;
+  return latent_heat(t);
 }
 
 double f(double u, double z) {
@@ -261,15 +272,58 @@ Astronomy astronomy(std::int32_t j, double phi) {
 
 namespace {
 
+// The combination equation of a day whose es(T), ea, √ea, qa, np and wind function f(u, z) are
+// known.
+[[gnu::always_inline]] inline double combination(double es_t, double ea_t, double root_ea,
+                                                 double qa_j, double np_j, double wind,
+                                                 double albedo, double t, double n) {
+  const double rn = net_radiation_of_root(qa_j, np_j, root_ea, albedo, t, n);
+  const double delta = slope(es_t, t);
+  const double radiation_term = (delta / (delta + psychrometric)) * (rn / latent_heat(t));
+  const double aerodynamic_term =
+      ((psychrometric / (delta + psychrometric)) * wind) * (es_t - ea_t);
+  return aerodynamic_term + radiation_term;
+}
+
 double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
              double n, double u) {
   const double ea_t = actual(es_t, rh);
-  const double rn = net_radiation(sky.extraterrestrial, sky.day_length, ea_t, albedo, t, n);
-  const double delta = slope(es_t, t);
-  const double radiation_term = (delta / (delta + psychrometric)) * (rn / l(t));
-  const double aerodynamic_term =
-      ((psychrometric / (delta + psychrometric)) * f(u, z)) * (es_t - ea_t);
-  return aerodynamic_term + radiation_term;
+  return combination(es_t, ea_t, std::sqrt(ea_t), sky.extraterrestrial, sky.day_length, f(u, z),
+                     albedo, t, n);
+}
+
+// The inputs of combination() for a block of days, one array each.
+struct Combination {
+  const double *es, *ea, *root_ea, *qa, *np, *wind, *albedo, *t, *n;
+  double* out;
+};
+
+[[gnu::always_inline]] inline void combine(const Combination& c, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) {
+    c.out[k] = combination(c.es[k], c.ea[k], c.root_ea[k], c.qa[k], c.np[k], c.wind[k], c.albedo[k],
+                           c.t[k], c.n[k]);
+  }
+}
+
+// combine() compiled for the build's machine and, on x86-64 with GCC, for AVX2 too, chosen at
+// run time: IEEE arithmetic without contraction, the same bits in every lane. The vector loop
+// needs the vectoriser's full cost model.
+void combine_portable(const Combination& c, std::size_t count) {
+  combine(c, count);
+}
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+[[gnu::target("avx2"),
+  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-math-errno")]] void
+combine_avx2(const Combination& c, std::size_t count) {
+  combine(c, count);
+}
+#endif
+void combine_block(const Combination& c, std::size_t count) {
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return combine_avx2(c, count);
+#endif
+  combine_portable(c, count);
 }
 
 }  // namespace
@@ -291,7 +345,7 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
   require_size("et", "n", n.size(), size);
   require_size("et", "u", u.size(), size);
   constexpr std::size_t block = 256;
-  std::array<double, block> es_t;
+  std::array<double, block> es_t, ea, root_ea, qa, np_j, wind;
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
     const std::span<double> powers(es_t.data(), count);
@@ -299,8 +353,15 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
     math::exp10(powers, powers);
     for (std::size_t k = 0; k < count; ++k) {
       const std::size_t i = first + k;
-      out[i] = et_of(sky[i], powers[k], albedo[i], z[i], t[i], rh[i], n[i], u[i]);
+      qa[k] = sky[i].extraterrestrial;
+      np_j[k] = sky[i].day_length;
+      wind[k] = f(u[i], z[i]);
+      ea[k] = actual(powers[k], rh[i]);
+      root_ea[k] = std::sqrt(ea[k]);
     }
+    combine_block({powers.data(), ea.data(), root_ea.data(), qa.data(), np_j.data(), wind.data(),
+                   albedo.data() + first, t.data() + first, n.data() + first, out.data() + first},
+                  count);
   }
 }
 
