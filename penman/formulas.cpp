@@ -210,13 +210,13 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
   require_size("AstronomyCache::of", "phi", phi.size(), size);
   // The days not kept, with what they need computed together: the terms of their latitudes
   // not kept, then their hour angles and the sines of those, each function over the block. A
-  // day and latitude that repeat the one before (a grid's row of cells) are computed once.
+  // day and latitude that repeat the element before (a grid's row of cells) or the last one
+  // computed are copied from it.
   constexpr std::size_t block = 256;
-  std::array<std::size_t, block> missed, unknown, source;
+  std::array<std::size_t, block> missed, unknown, from;
   std::array<Day, block> days;
   std::array<Latitude, block> latitudes;
   std::array<double, block> a, b, c;
-  constexpr std::size_t kept_already = block;
   const auto part = [](std::array<double, block>& values, std::size_t n) {
     return std::span<double>(values.data(), n);
   };
@@ -224,17 +224,21 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
     const std::size_t count = std::min(block, size - first);
     std::size_t misses = 0, new_latitudes = 0;
     for (std::size_t i = first; i < first + count; ++i) {
-      source[i - first] = kept_already;
+      const std::size_t k = i - first;
+      from[k] = i;
+      if (i > 0 && j[i] == j[i - 1] && bits_of(phi[i]) == bits_of(phi[i - 1])) {
+        from[k] = k > 0 ? from[k - 1] : i - 1;
+        continue;
+      }
       if (const Astronomy* sky = kept(j[i], phi[i])) {
         out[i] = *sky;
         continue;
       }
       if (misses > 0 && j[missed[misses - 1]] == j[i] &&
           bits_of(phi[missed[misses - 1]]) == bits_of(phi[i])) {
-        source[i - first] = misses - 1;
+        from[k] = missed[misses - 1];
         continue;
       }
-      source[i - first] = misses;
       days[misses] = day(j[i]);
       if (const Latitude* terms = kept_latitude(phi[i])) {
         latitudes[misses] = *terms;
@@ -261,8 +265,9 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
       out[i] = astronomy_of(days[m], latitudes[m], a[m], b[m]);
       keep(j[i], phi[i], out[i]);
     }
+    // Every element copied from comes before it, or is one computed above.
     for (std::size_t k = 0; k < count; ++k) {
-      if (source[k] != kept_already) out[first + k] = out[missed[source[k]]];
+      if (from[k] != first + k) out[first + k] = out[from[k]];
     }
   }
 }
