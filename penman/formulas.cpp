@@ -106,6 +106,11 @@ double log_height(double z) {
   return logarithm;
 }
 
+// f(u, z) of a height whose log(z·100) is known.
+[[gnu::always_inline]] inline double wind_function(double u, double log_z) {
+  return 0.26 * (1 + (u * ln200 / log_z) * 0.54);
+}
+
 // The net radiation of a day whose √ea is known.
 [[gnu::always_inline]] inline double net_radiation_of_root(double qa_j, double np_j, double root_ea,
                                                            double albedo, double t, double n) {
@@ -126,10 +131,6 @@ double net_radiation(double qa_j, double np_j, double ea_t, double albedo, doubl
 double vapour_exponent(double t) {
   return (t * 7.5) / (t + 237.3) + 0.7858;
 }
-
-// et() of a day at T whose es(T) is es_t.
-double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
-             double n, double u);
 
 void require_size(const char* function, const char* argument, std::size_t size,
                   std::size_t wanted) {
@@ -159,7 +160,7 @@ double l(double t) {
 }
 
 double f(double u, double z) {
-  return 0.26 * (1 + (u * ln200 / log_height(z)) * 0.54);
+  return wind_function(u, log_height(z));
 }
 
 double doda(std::int32_t j) {
@@ -209,13 +210,13 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
   require_size("AstronomyCache::of", "phi", phi.size(), size);
   // The days not kept, with what they need computed together: the terms of their latitudes
   // not kept, then their hour angles and the sines of those, each function over the block. A
-  // day and latitude that repeat the one before (a grid's row of cells) are computed once.
+  // day and latitude that repeat the element before (a grid's row of cells) or the last one
+  // computed are copied from it.
   constexpr std::size_t block = 256;
-  std::array<std::size_t, block> missed, unknown, source;
+  std::array<std::size_t, block> missed, unknown, from;
   std::array<Day, block> days;
   std::array<Latitude, block> latitudes;
   std::array<double, block> a, b, c;
-  constexpr std::size_t kept_already = block;
   const auto part = [](std::array<double, block>& values, std::size_t n) {
     return std::span<double>(values.data(), n);
   };
@@ -223,17 +224,21 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
     const std::size_t count = std::min(block, size - first);
     std::size_t misses = 0, new_latitudes = 0;
     for (std::size_t i = first; i < first + count; ++i) {
-      source[i - first] = kept_already;
+      const std::size_t k = i - first;
+      from[k] = i;
+      if (i > 0 && j[i] == j[i - 1] && bits_of(phi[i]) == bits_of(phi[i - 1])) {
+        from[k] = k > 0 ? from[k - 1] : i - 1;
+        continue;
+      }
       if (const Astronomy* sky = kept(j[i], phi[i])) {
         out[i] = *sky;
         continue;
       }
       if (misses > 0 && j[missed[misses - 1]] == j[i] &&
           bits_of(phi[missed[misses - 1]]) == bits_of(phi[i])) {
-        source[i - first] = misses - 1;
+        from[k] = missed[misses - 1];
         continue;
       }
-      source[i - first] = misses;
       days[misses] = day(j[i]);
       if (const Latitude* terms = kept_latitude(phi[i])) {
         latitudes[misses] = *terms;
@@ -260,8 +265,9 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
       out[i] = astronomy_of(days[m], latitudes[m], a[m], b[m]);
       keep(j[i], phi[i], out[i]);
     }
+    // Every element copied from comes before it, or is one computed above.
     for (std::size_t k = 0; k < count; ++k) {
-      if (source[k] != kept_already) out[first + k] = out[missed[source[k]]];
+      if (from[k] != first + k) out[first + k] = out[from[k]];
     }
   }
 }
@@ -285,52 +291,80 @@ namespace {
   return aerodynamic_term + radiation_term;
 }
 
-double et_of(const Astronomy& sky, double es_t, double albedo, double z, double t, double rh,
-             double n, double u) {
+// et() of a day whose qa and np are known at T whose es(T) is es_t, at a height whose
+// log(z·100) is log_z.
+[[gnu::always_inline]] inline double et_of(double qa_j, double np_j, double es_t, double albedo,
+                                           double log_z, double t, double rh, double n, double u) {
   const double ea_t = actual(es_t, rh);
-  return combination(es_t, ea_t, std::sqrt(ea_t), sky.extraterrestrial, sky.day_length, f(u, z),
-                     albedo, t, n);
+  return combination(es_t, ea_t, std::sqrt(ea_t), qa_j, np_j, wind_function(u, log_z), albedo, t,
+                     n);
 }
 
-// The inputs of combination() for a block of days, one array each.
-struct Combination {
-  const double *es, *ea, *root_ea, *qa, *np, *wind, *albedo, *t, *n;
+// A block of et() whose es(T) is known, one array each.
+struct EtBlock {
+  const double *qa, *np, *es, *albedo, *log_z, *t, *rh, *n, *u;
   double* out;
 };
 
-[[gnu::always_inline]] inline void combine(const Combination& c, std::size_t count) {
+// The two element-wise stages of et() over a block, on either side of es(T)'s exp10 over the
+// block: IEEE arithmetic without contraction (sqrt correctly rounded), the same bits in every
+// lane and as the scalar form.
+[[gnu::always_inline]] inline void exponents(const double* t, double* out, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) out[k] = vapour_exponent(t[k]);
+}
+
+[[gnu::always_inline]] inline void et_block(const EtBlock& b, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
-    c.out[k] = combination(c.es[k], c.ea[k], c.root_ea[k], c.qa[k], c.np[k], c.wind[k], c.albedo[k],
-                           c.t[k], c.n[k]);
+    b.out[k] =
+        et_of(b.qa[k], b.np[k], b.es[k], b.albedo[k], b.log_z[k], b.t[k], b.rh[k], b.n[k], b.u[k]);
   }
 }
 
-// combine() compiled for the build's machine and, on x86-64 with GCC, for AVX2 too, chosen at
-// run time: IEEE arithmetic without contraction, the same bits in every lane. The vector loop
-// needs the vectoriser's full cost model.
-void combine_portable(const Combination& c, std::size_t count) {
-  combine(c, count);
-}
+// Each stage compiled for the build's machine and, on x86-64 with GCC, for AVX2 too, chosen at
+// run time. The vector loops need the vectoriser's full cost model.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-[[gnu::target("avx2"),
-  gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-math-errno")]] void
-combine_avx2(const Combination& c, std::size_t count) {
-  combine(c, count);
-}
-#endif
-void combine_block(const Combination& c, std::size_t count) {
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HYDROKIT_PENMAN_AVX2 1
+#define HYDROKIT_PENMAN_VECTOR \
+  gnu::target("avx2"), gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")
+bool has_avx2() {
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return combine_avx2(c, count);
+  return avx2;
+}
+[[HYDROKIT_PENMAN_VECTOR]] void exponents_avx2(const double* t, double* out, std::size_t count) {
+  exponents(t, out, count);
+}
+[[HYDROKIT_PENMAN_VECTOR]] void et_block_avx2(const EtBlock& b, std::size_t count) {
+  et_block(b, count);
+}
+#undef HYDROKIT_PENMAN_VECTOR
 #endif
-  combine_portable(c, count);
+
+void exponents_portable(const double* t, double* out, std::size_t count) {
+  exponents(t, out, count);
+}
+void et_block_portable(const EtBlock& b, std::size_t count) {
+  et_block(b, count);
+}
+
+void exponents_of_block(const double* t, double* out, std::size_t count) {
+#ifdef HYDROKIT_PENMAN_AVX2
+  if (has_avx2()) return exponents_avx2(t, out, count);
+#endif
+  exponents_portable(t, out, count);
+}
+
+void et_of_block(const EtBlock& b, std::size_t count) {
+#ifdef HYDROKIT_PENMAN_AVX2
+  if (has_avx2()) return et_block_avx2(b, count);
+#endif
+  et_block_portable(b, count);
 }
 
 }  // namespace
 
 double et(const Astronomy& sky, double albedo, double z, double t, double rh, double n, double u) {
   // es enters several blocks: evaluated once.
-  return et_of(sky, es(t), albedo, z, t, rh, n, u);
+  return et_of(sky.extraterrestrial, sky.day_length, es(t), albedo, log_height(z), t, rh, n, u);
 }
 
 void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::span<const double> z,
@@ -344,24 +378,30 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
   require_size("et", "rh", rh.size(), size);
   require_size("et", "n", n.size(), size);
   require_size("et", "u", u.size(), size);
+  if (size == 0) return;
   constexpr std::size_t block = 256;
-  std::array<double, block> es_t, ea, root_ea, qa, np_j, wind;
+  std::array<double, block> qa, np_j, es_t, log_z;
+  // The logarithm of the height is taken again only where the height changes (bit for bit).
+  std::uint64_t height = std::bit_cast<std::uint64_t>(z[0]);
+  double logarithm = log_height(z[0]);
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
-    const std::span<double> powers(es_t.data(), count);
-    for (std::size_t k = 0; k < count; ++k) powers[k] = vapour_exponent(t[first + k]);
-    math::exp10(powers, powers);
+    exponents_of_block(t.data() + first, es_t.data(), count);
+    math::exp10(std::span<const double>(es_t.data(), count), std::span<double>(es_t.data(), count));
     for (std::size_t k = 0; k < count; ++k) {
-      const std::size_t i = first + k;
-      qa[k] = sky[i].extraterrestrial;
-      np_j[k] = sky[i].day_length;
-      wind[k] = f(u[i], z[i]);
-      ea[k] = actual(powers[k], rh[i]);
-      root_ea[k] = std::sqrt(ea[k]);
+      const auto bits = std::bit_cast<std::uint64_t>(z[first + k]);
+      if (bits != height) {
+        height = bits;
+        logarithm = log_height(z[first + k]);
+      }
+      log_z[k] = logarithm;
+      qa[k] = sky[first + k].extraterrestrial;
+      np_j[k] = sky[first + k].day_length;
     }
-    combine_block({powers.data(), ea.data(), root_ea.data(), qa.data(), np_j.data(), wind.data(),
-                   albedo.data() + first, t.data() + first, n.data() + first, out.data() + first},
-                  count);
+    et_of_block(
+        {qa.data(), np_j.data(), es_t.data(), albedo.data() + first, log_z.data(), t.data() + first,
+         rh.data() + first, n.data() + first, u.data() + first, out.data() + first},
+        count);
   }
 }
 

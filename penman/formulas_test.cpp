@@ -154,7 +154,10 @@ TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
   std::vector<double> a(size), h(size), tt(size), r(size), s_(size), w(size), out(size);
   for (std::size_t k = 0; k < size; ++k) {
     sky[k] = astronomy(j(random), phi(random));
-    a[k] = albedo(random), h[k] = k < 500 ? 2.0 : z(random), tt[k] = t(random);
+    // One height over blocks, runs of heights that give no logarithm, then a new one each day.
+    const double odd_heights[] = {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 2.0};
+    a[k] = albedo(random), tt[k] = t(random);
+    h[k] = k < 500 ? 2.0 : k < 700 ? odd_heights[k / 7 % 4] : z(random);
     r[k] = rh(random), s_[k] = n(random), w[k] = u(random);
   }
   tt[3] = std::numeric_limits<double>::quiet_NaN(), tt[4] = -237.3, tt[5] = 1e300;

@@ -226,6 +226,23 @@ struct Operand {
   std::vector<py::ssize_t> strides;
 };
 
+// Whether `operand` holds the routine's type T itself, an element of the result's `shape` every
+// sizeof(T) bytes in the result's order: then a block of it is read where it lies, not copied.
+template <class T>
+bool lies_flat(const Operand& operand, const std::vector<py::ssize_t>& shape) {
+  const Stored own = std::is_same_v<T, double> ? Stored::f64 : Stored::i32;
+  if (operand.stored != own || reinterpret_cast<std::uintptr_t>(operand.data) % alignof(T) != 0) {
+    return false;
+  }
+  py::ssize_t step = sizeof(T);
+  for (std::size_t d = shape.size(); d-- > 0;) {
+    if (shape[d] == 1) continue;
+    if (operand.strides[d] != step) return false;
+    step *= shape[d];
+  }
+  return true;
+}
+
 // The arguments of an element-wise call with the shape they broadcast to, numpy's rule.
 struct Broadcast {
   std::vector<py::ssize_t> shape;
@@ -304,6 +321,11 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
   const std::size_t dims = b.shape.size();
   const std::size_t inner = dims == 0 ? 1 : static_cast<std::size_t>(b.shape[dims - 1]);
   const unsigned used = threads_for(b.size, elements_per_thread, threads);
+  std::array<bool, count> flat{};
+  [&]<std::size_t... k>(std::index_sequence<k...>) {
+    ((flat[k] = lies_flat<A>(b.operands[k], b.shape)), ...);
+  }
+  (std::index_sequence_for<A...>{});
 
   {
     py::gil_scoped_release unlocked;
@@ -329,19 +351,23 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
           const std::size_t column = i % inner;
           const std::size_t run = std::min(stop, i - column + inner) - i;
           [&]<std::size_t... k>(std::index_sequence<k...>) {
-            (widen(b.operands[k].stored,
-                   at[k] + (dims > 0
-                                ? static_cast<py::ssize_t>(column) * b.operands[k].strides[dims - 1]
-                                : 0),
-                   dims > 0 ? b.operands[k].strides[dims - 1] : 0, run,
-                   std::get<k>(blocks).data() + (i - first)),
+            ((flat[k] ? void()
+                      : widen(b.operands[k].stored,
+                              at[k] + (dims > 0 ? static_cast<py::ssize_t>(column) *
+                                                      b.operands[k].strides[dims - 1]
+                                                : 0),
+                              dims > 0 ? b.operands[k].strides[dims - 1] : 0, run,
+                              std::get<k>(blocks).data() + (i - first))),
              ...);
           }
           (std::index_sequence_for<A...>{});
           i += run;
         }
         [&]<std::size_t... k>(std::index_sequence<k...>) {
-          kernel.block(stop - first, std::get<k>(blocks).data()..., out + first);
+          kernel.block(stop - first,
+                       (flat[k] ? reinterpret_cast<const A*>(b.operands[k].data) + first
+                                : std::get<k>(blocks).data())...,
+                       out + first);
         }
         (std::index_sequence_for<A...>{});
       }
