@@ -11,8 +11,9 @@ Writes the synthetic weather grid once. For each count of workers, starts a Loca
 that many single-threaded processes, each pinned to a core of --cores of its own (the client,
 the scheduler and the nannies on the cores left), reads the NetCDF file into the workers'
 memory, each chunk's four variables on one worker and the chunks dealt out in turn, then times
-apart the daily evapotranspiration of every cell (kept on the workers) and from it the yearly
-totals and each cell's highest day (gathered on the client). One warm-up run, then the median
+apart the one task of each chunk (its daily evapotranspiration, kept on the workers, and from it
+its yearly totals and each cell's highest day) and the gathering of the totals and highest days
+on the client. One warm-up run, then the median
 of --runs runs and their spread; the speed-up of the median over one worker's and its share of
 linear. Then hydrokit.et itself on the whole grid in memory, on 1 and on N threads pinned to
 the same cores.
@@ -28,22 +29,28 @@ time: well below the first when other processes took turns on those cores.
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
 cells over 10 years (36.5 million cell days), while other work kept the load average as said.
-Medians of 5 runs [min-max], workers on cores 1 to 8, load 8 to 10:
+Medians of 5 runs [min-max], workers on cores 1 to 8, load 8 to 11:
 
     workers            1               2               4               8
-    et          2.15 [1.96-2.38]  1.09 [0.92-2.20]  0.68 [0.59-1.32]  0.39 [0.35-0.51] s
-                   100 %            99 %            79 %            69 % of linear
-    computing   2.74 [2.57-2.94]  1.42 [1.25-2.96]  0.93 [0.87-2.06]  0.63 [0.52-0.67] s
-                   100 %            96 %            74 %            54 % of linear
-    workers computing 92, 84, 70, 58 % of the time; CPU 98, 89, 76, 73 % of their cores
-    hydrokit.et in one process: 2.02 s on 1 thread, 0.43 s on 8 (59 % of linear)
+    et          1.97 [1.88-2.16]  1.23 [0.94-1.36]  0.73 [0.66-0.89]  0.47 [0.43-0.53] s
+                   100 %            80 %            67 %            52 % of linear
+    computing   2.00 [1.91-2.19]  1.25 [0.97-1.38]  0.78 [0.69-0.92]  0.55 [0.47-0.57] s
+                   100 %            80 %            64 %            46 % of linear
+    workers computing 92, 84, 68, 54 % of the time; CPU 97, 88, 65, 49 % of their cores
+    hydrokit.et in one process: 1.18 s on 1 thread, 0.29 s on 8 (51 % of linear)
 
-and at load 30 to 34 the same run gave 44 % of linear for et on 8 workers (CPU 40 % of their
+with 0.9 MB sent a run (the totals and highest days). The shares follow the CPU the workers
+got: half their cores' time at 8 workers, the rest taken by other work. The totals and highest
+days, once separate small tasks after the daily values (0.24 s of 0.63 at 8 workers, load 8 to
+10, when the same table gave 69 % of linear for et and 54 % for computing), take 0.03 s more
+than the daily values alone. Over 20 years (--years 20 --workers 1,8 --runs 3, load 5 to 7)
+et took 4.07 s on 1 worker and 1.32 s on 8 (39 % of linear), the workers computing 39 % of the
+time (CPU 35 % of their cores), while the module's 8 threads in one process reached 110 %: the
+workers waited, not for lack of cores; why is not yet known. At load 30 to 34 the same run gave 44 % of linear for et on 8 workers (CPU 40 % of their
 cores), the module's threads 47 %. The program as it stood before (coordinates as chunks of
 their own, 10 x 25 cells a chunk, no pinning, best of 3) gave 26 % of linear for computing on
 8 workers at load 13 to 22, with 0.4 to 0.6 GB of weather moved between workers a run; at load
-7 to 12, before the module's faster loops, 56 %. The totals are small tasks (some 15 ms each)
-where the scheduler's costs weigh more. On a busy machine the shares follow the CPU the
+7 to 12, before the module's faster loops, 56 %. On a busy machine the shares follow the CPU the
 workers get, and a worker whose core is shared finishes its chunks last.
 """
 
