@@ -135,7 +135,7 @@ bool RecordReader::fill(bool keep) {
   end_ = begin_ + kept;
   if (before_wait_) before_wait_();
   const ssize_t got = descriptor::read_some(fd_, storage_.get() + kept, capacity_ - kept);
-  if (got < 0) throw InputError(name_ + ": cannot read: " + std::strerror(errno));
+  if (got < 0) throw InputError(name_ + std::string(cannot_read) + std::strerror(errno));
   if (got > 0) {
     end_ += got;
     return true;
@@ -197,7 +197,7 @@ std::int64_t RecordReader::item_line(std::size_t k) const {
 // then the number read in place when it ends in the buffer, or else as a token.
 void RecordReader::read_item_slowly(std::int32_t& value, std::size_t k) {
   items_ = k;
-  skip_separators("an integer");
+  skip_separators(an_integer);
   note_line(k);
   std::int32_t scanned = 0;
   if (take_scanned(scan_integer(begin_, end_, scanned))) {
@@ -205,21 +205,21 @@ void RecordReader::read_item_slowly(std::int32_t& value, std::size_t k) {
     value = scanned;
     return;
   }
-  const std::string_view token = next_token("an integer");
+  const std::string_view token = next_token(an_integer);
   items_ = k + 1;
   switch (parse_integer(token, value)) {
     case Parsed::ok:
       return;
     case Parsed::malformed:
-      fail(line_, "an integer", token, k);
+      fail(line_, an_integer, token, k);
     case Parsed::out_of_range:
-      fail(line_, "an integer from -2147483648 to 2147483647", token, k);
+      fail(line_, std::string(an_integer) + std::string(integer_range), token, k);
   }
 }
 
 void RecordReader::read_item_slowly(double& value, std::size_t k) {
   items_ = k;
-  skip_separators("a real number");
+  skip_separators(a_real_number);
   note_line(k);
   double scanned = 0;
   if (take_scanned(scan_short_decimal(begin_, end_, scanned))) {
@@ -227,9 +227,9 @@ void RecordReader::read_item_slowly(double& value, std::size_t k) {
     value = scanned;
     return;
   }
-  const std::string_view token = next_token("a real number");
+  const std::string_view token = next_token(a_real_number);
   items_ = k + 1;
-  if (parse_real(token, value) != Parsed::ok) fail(line_, "a real number", token, k);
+  if (parse_real(token, value) != Parsed::ok) fail(line_, a_real_number, token, k);
 }
 
 bool RecordReader::read_line(std::string_view& text) {
@@ -261,7 +261,7 @@ bool RecordReader::read_line(std::string_view& text) {
 
 void RecordReader::end_skip() {
   // A read without items still uses one record, which must exist.
-  if (begin_ == end_ && !fill(false)) fail_end("a record");
+  if (begin_ == end_ && !fill(false)) fail_end(a_record);
   last_read_items_ = 0;
   discard_pending_ = true;
 }
@@ -341,10 +341,10 @@ std::string RecordReader::describe(const Irregular& what, bool spread) const {
   }
   if (strict_) {
     return text + (spread ? "; the read would go on to line " + std::to_string(what.to_line) : "") +
-           "; --strict refuses it";
+           std::string(strict_refuses);
   }
   text += spread ? "; the read went on to line " + std::to_string(what.to_line) + " for the rest"
-                 : "; the rest were not read";
+                 : std::string(the_rest_were_not_read);
   if (what.records > 1) text += " (" + std::to_string(what.records) + " records in all)";
   return text;
 }
@@ -422,7 +422,7 @@ std::string_view without_blanks(std::string_view field, std::string& digits) {
   return digits;
 }
 
-std::string in_columns(const char* what, std::size_t first, std::size_t width) {
+std::string in_columns(std::string_view what, std::size_t first, std::size_t width) {
   return std::string(what) + " in columns " + std::to_string(first + 1) + "-" +
          std::to_string(first + width);
 }
@@ -436,7 +436,7 @@ void RecordReader::read_columns(std::size_t first, std::size_t width, std::int32
   std::int32_t v = 0;
   const std::string_view text = without_blanks(field, digits);
   if (!text.empty() && parse_integer(text, v) != Parsed::ok) {
-    fail(columns_line_, in_columns("an integer", first, width), field, item);
+    fail(columns_line_, in_columns(an_integer, first, width), field, item);
   }
   value = v;
 }
@@ -446,7 +446,7 @@ void RecordReader::read_columns(std::size_t first, std::size_t width, double& va
   const std::string_view field = std::string_view(scratch_).substr(first, width);
   std::string digits;
   if (parse_real(without_blanks(field, digits), value) != Parsed::ok) {
-    fail(columns_line_, in_columns("a real number", first, width), field, item);
+    fail(columns_line_, in_columns(a_real_number, first, width), field, item);
   }
 }
 
@@ -463,7 +463,7 @@ void RecordReader::fail(std::int64_t line, std::string_view expected, std::strin
 
 void RecordReader::fail_end(std::string_view expected) const {
   throw InputError(name_ + ", line " + std::to_string(line_) + ": expected " +
-                   std::string(expected) + ", found end of input");
+                   std::string(expected) + ", " + std::string(found_end_of_input));
 }
 
 }  // namespace hydrokit::io

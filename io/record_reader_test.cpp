@@ -10,13 +10,21 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <hydrokit/fp/flags.h>
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/record_reader.h>
 
 namespace hydrokit::io {
 namespace {
+
+// "standard input, line 3: expected an integer, found \"x\"" from the reader's own texts.
+std::string failure(std::int64_t line, std::string_view what, std::string_view found) {
+  return "standard input, line " + std::to_string(line) + ": expected " + std::string(what) + ", " +
+         std::string(found);
+}
 
 std::string error_of(const std::function<void()>& read) {
   try {
@@ -58,8 +66,7 @@ TEST(FreeFormRead, DiscardsTheRestOfTheLastRecordAndSkipsRecords) {
   EXPECT_EQ(c, 6);
   in.read(a);  // a last line without a newline
   EXPECT_EQ(a, 8);
-  EXPECT_EQ(error_of([&] { in.read(); }),
-            "standard input, line 6: expected a record, found end of input");
+  EXPECT_EQ(error_of([&] { in.read(); }), failure(6, a_record, found_end_of_input));
 }
 
 TEST(FreeFormRead, ReadsSpansOfReals) {
@@ -135,27 +142,27 @@ TEST(FreeFormRead, RejectsWhatIsNotOfTheItemsType) {
   struct Case {
     const char* text;
     bool integer;
-    const char* message;
+    std::string message;
   } cases[] = {
-      {"12.x", false, "line 1: expected a real number, found \"12.x\""},
-      {"1 2\n3.0", true, "line 2: expected an integer, found \"3.0\""},
+      {"12.x", false, failure(1, a_real_number, "found \"12.x\"")},
+      {"1 2\n3.0", true, failure(2, an_integer, "found \"3.0\"")},
       {"2147483648", true,
-       "line 1: expected an integer from -2147483648 to 2147483647, found \"2147483648\""},
+       failure(1, std::string(an_integer) + std::string(integer_range), "found \"2147483648\"")},
       {"-2147483649", true,
-       "line 1: expected an integer from -2147483648 to 2147483647, found \"-2147483649\""},
-      {"1e", false, "line 1: expected a real number, found \"1e\""},
-      {"e5", false, "line 1: expected a real number, found \"e5\""},
-      {".", false, "line 1: expected a real number, found \".\""},
-      {"-", true, "line 1: expected an integer, found \"-\""},
-      {"1.2.3", false, "line 1: expected a real number, found \"1.2.3\""},
-      {"0x10", false, "line 1: expected a real number, found \"0x10\""},
-      {"nan(1)", false, "line 1: expected a real number, found \"nan(1)\""},
-      {"1/2", false, "line 1: expected a real number, found \"1/2\""},
-      {"\n\n  \xff\x01\"\\", false, "line 3: expected a real number, found \"\\xff\\x01\\\"\\\\\""},
+       failure(1, std::string(an_integer) + std::string(integer_range), "found \"-2147483649\"")},
+      {"1e", false, failure(1, a_real_number, "found \"1e\"")},
+      {"e5", false, failure(1, a_real_number, "found \"e5\"")},
+      {".", false, failure(1, a_real_number, "found \".\"")},
+      {"-", true, failure(1, an_integer, "found \"-\"")},
+      {"1.2.3", false, failure(1, a_real_number, "found \"1.2.3\"")},
+      {"0x10", false, failure(1, a_real_number, "found \"0x10\"")},
+      {"nan(1)", false, failure(1, a_real_number, "found \"nan(1)\"")},
+      {"1/2", false, failure(1, a_real_number, "found \"1/2\"")},
+      {"\n\n  \xff\x01\"\\", false, failure(3, a_real_number, "found \"\\xff\\x01\\\"\\\\\"")},
       {"123456789012345678901234567890123456789012345678901234567890x", false,
-       "line 1: expected a real number, found \"1234567890123456789012345678901234567890...\""},
-      {"", true, "line 1: expected an integer, found end of input"},
-      {"1 2\n", true, "line 2: expected an integer, found end of input"},
+       failure(1, a_real_number, "found \"1234567890123456789012345678901234567890...\"")},
+      {"", true, failure(1, an_integer, found_end_of_input)},
+      {"1 2\n", true, failure(2, an_integer, found_end_of_input)},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
@@ -164,7 +171,7 @@ TEST(FreeFormRead, RejectsWhatIsNotOfTheItemsType) {
       double x = 0;
       for (int k = 0; k < 3; ++k) c.integer ? in.read(i) : in.read(x);
     });
-    EXPECT_EQ(message, std::string("standard input, ") + c.message) << c.text;
+    EXPECT_EQ(message, c.message) << c.text;
   }
 }
 
@@ -172,8 +179,7 @@ TEST(FreeFormRead, NulBytesAreText) {
   const std::string text("1 2\0 3\n", 7);
   RecordReader in("standard input", text);
   std::int32_t a = 0, b = 0;
-  EXPECT_EQ(error_of([&] { in.read(a, b); }),
-            "standard input, line 1: expected an integer, found \"2\\x00\"");
+  EXPECT_EQ(error_of([&] { in.read(a, b); }), failure(1, an_integer, "found \"2\\x00\""));
 }
 
 TEST(FreeFormRead, RejectNamesTheLineOfTheItem) {
@@ -201,8 +207,8 @@ TEST(FreeFormRead, TheLinesOfAReadOverRecordsAndTheNotesOnThem) {
             (std::vector<std::string>{
                 "standard input, line 1: 2 values on a record of 4; the read went on to line 4 "
                 "for the rest",
-                "standard input, line 4: 3 values on a record, of which the read of 4 took 1; "
-                "the rest were not read"}));
+                "standard input, line 4: 3 values on a record, of which the read of 4 took 1" +
+                    std::string(the_rest_were_not_read)}));
 }
 
 TEST(FreeFormRead, FailureCarriesTheTextAndTheItem) {
@@ -263,8 +269,7 @@ TEST(FreeFormRead, ReadsAcrossBufferRefills) {
   double big = 0;
   in.read(big);
   EXPECT_EQ(big, 1.25);
-  EXPECT_EQ(error_of([&] { in.read(); }),
-            "standard input, line 100002: expected a record, found end of input");
+  EXPECT_EQ(error_of([&] { in.read(); }), failure(100002, a_record, found_end_of_input));
   std::fclose(file);
 }
 
@@ -362,8 +367,7 @@ TEST(RecordReader, AReadReturnsBeforeTheRestOfItsRecordArrives) {
   EXPECT_EQ(a, 5);
   EXPECT_EQ(in.item_line(0), 4);
   EXPECT_FALSE(in.ended_inside_value());
-  EXPECT_EQ(error_of([&] { in.read(); }),
-            "standard input, line 4: expected a record, found end of input");
+  EXPECT_EQ(error_of([&] { in.read(); }), failure(4, a_record, found_end_of_input));
   close(ends[0]);
 }
 
@@ -445,25 +449,25 @@ TEST(ReadByColumns, RealFieldsAndOneRecordEach) {
               double x = 0, y = 0;
               in.read(listing, i, x, y);
             }),
-            "standard input, line 4: expected an integer, found end of input");
+            failure(4, an_integer, found_end_of_input));
 }
 
 TEST(ReadByColumns, Failures) {
   constexpr Layout listing{IntegerField{6}, FixedField{11, 3}};
   struct Case {
     const char* text;
-    const char* message;
+    std::string message;
     std::size_t item;
   } cases[] = {
       {"# n   :     12a\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"   12a\"", 0},
+       failure(1, std::string(an_integer) + " in columns 10-15", "found \"   12a\""), 0},
       {"# n   :    +-12\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"  +-12\"", 0},
-      {"", "standard input, line 1: expected a record, found end of input", 0},
+       failure(1, std::string(an_integer) + " in columns 10-15", "found \"  +-12\""), 0},
+      {"", failure(1, a_record, found_end_of_input), 0},
       // A carriage return in the field's last column is a stray byte unless the record ends
       // there: it is not dropped as the end of a CR LF record.
       {"# n   :     12\r5\n",
-       "standard input, line 1: expected an integer in columns 10-15, found \"   12\\x0d\"", 0},
+       failure(1, std::string(an_integer) + " in columns 10-15", "found \"   12\\x0d\""), 0},
   };
   for (const auto& c : cases) {
     RecordReader in("standard input", c.text);
@@ -473,11 +477,11 @@ TEST(ReadByColumns, Failures) {
   // A field of asterisks, a real field left blank: the text and the item go with the failure.
   const Case listings[] = {
       {"******      1.000\n",
-       "standard input, line 1: expected an integer in columns 1-6, found \"******\"", 0},
+       failure(1, std::string(an_integer) + " in columns 1-6", "found \"******\""), 0},
       {"     1***********\n",
-       "standard input, line 1: expected a real number in columns 7-17, found \"***********\"", 1},
+       failure(1, std::string(a_real_number) + " in columns 7-17", "found \"***********\""), 1},
       {"     1\n",
-       "standard input, line 1: expected a real number in columns 7-17, found \"           \"", 1},
+       failure(1, std::string(a_real_number) + " in columns 7-17", "found \"           \""), 1},
   };
   for (const auto& c : listings) {
     RecordReader in("standard input", c.text);
@@ -487,7 +491,7 @@ TEST(ReadByColumns, Failures) {
       in.read(listing, i, x);
       ADD_FAILURE() << "no error for " << c.text;
     } catch (const InputError& e) {
-      EXPECT_STREQ(e.what(), c.message);
+      EXPECT_EQ(e.what(), c.message);
       EXPECT_EQ(e.item(), c.item) << c.text;
     }
   }

@@ -580,7 +580,7 @@ TEST_P(BadInput, AnswersWithoutWaitingForTheEndOfItsLastRecord) {
     // noted as values it did not read; nothing else differs from the valid run.
     const std::string unread = prefix() + "note: standard input, line ";
     if (r.err.rfind(unread, 0) == 0 &&
-        r.err.find("; the rest were not read\n") != std::string::npos) {
+        r.err.find(std::string(io::the_rest_were_not_read) + "\n") != std::string::npos) {
       r.err.erase(0, r.err.find('\n') + 1);
     }
     expect_valid_report(r);

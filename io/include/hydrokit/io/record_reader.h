@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <hydrokit/io/layout.h>
+#include <hydrokit/io/messages.h>
 #include <hydrokit/io/number_text.h>
 
 namespace hydrokit::io {
@@ -176,10 +177,10 @@ class RecordReader {
     }
   }
   template <class Item>
-  static constexpr const char* expected() {
-    if constexpr (std::is_same_v<Item, std::int32_t>) return "an integer";
-    if constexpr (std::is_same_v<Item, double>) return "a real number";
-    return "a record";
+  static constexpr std::string_view expected() {
+    if constexpr (std::is_same_v<Item, std::int32_t>) return an_integer;
+    if constexpr (std::is_same_v<Item, double>) return a_real_number;
+    return a_record;
   }
   void take_columns(std::size_t columns, std::string_view at_end, std::size_t items);
   void read_columns(std::size_t first, std::size_t width, std::int32_t& value, std::size_t item);
