@@ -134,14 +134,16 @@ def run_cluster(path, chunk, count, cores, runs):
             for run in range(runs + 1):
                 weather = read(client, path, chunk, workers)
                 # Building the graph on the client is not timed: a few milliseconds.
-                daily, yearly = grid_et.evapotranspiration(weather)
+                daily, yearly, highest = grid_et.evapotranspiration(weather)
                 before, used = sent(client), cpu(client)
                 with get_task_stream(client) as stream:
                     started = time.perf_counter()
-                    daily = client.persist(daily)
-                    wait(futures_of(daily.data))
+                    # The three from one task a chunk: persisted together, that task runs once.
+                    daily, yearly, highest = client.persist([daily, yearly, highest])
+                    wait(futures_of(daily.data) + futures_of(yearly.data)
+                         + futures_of(highest.data))
                     computed = time.perf_counter()
-                    xarray.Dataset({"et_year": yearly, "et_highest": daily.max("time")}).compute()
+                    xarray.Dataset({"et_year": yearly, "et_highest": highest}).compute()
                     finished = time.perf_counter()
                 used = sum(cpu(client)[w] - used[w] for w in workers)
                 computing = sum(span["stop"] - span["start"] for task in stream.data
@@ -152,7 +154,7 @@ def run_cluster(path, chunk, count, cores, runs):
                     et_times.append(computed - started)
                     total_times.append(finished - computed)
                     moved = max(moved, sent(client) - before)
-                del weather, daily, yearly
+                del weather, daily, yearly, highest
     return et_times, total_times, moved, busy, shares
 
 

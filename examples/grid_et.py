@@ -7,10 +7,10 @@
 
 Writes a synthetic NetCDF grid of daily weather (air temperature, relative humidity, sunshine,
 wind; a latitude per row), computes each cell's daily evapotranspiration with hydrokit.et,
-one dask task for each chunk of whole cell series, and the yearly totals (the sum of a year's
-days in date order, as penman's running total adds them), and writes both to NetCDF. A chunk's
-task depends on that chunk's weather alone, its latitudes and dates inside the task, so that it
-runs where its weather was read.
+one dask task for each chunk of whole cell series, which also adds up the yearly totals (the
+sum of a year's days in date order, as penman's running total adds them) and finds each cell's
+highest day, and writes all three to NetCDF. A chunk's task depends on that chunk's weather
+alone, its latitudes and dates inside the task, so that it runs where its weather was read.
 The cluster is a LocalCluster of --workers processes, one thread each, unless --scheduler
 gives the address of a running scheduler (tcp://host:8786). Every cell's values are those of
 hydrokit.et on that cell alone, whatever the chunks and the workers. The sizes of both files
@@ -91,13 +91,13 @@ def write_weather(path, rows, columns, years, chunk=(10, 25), first_year=2001, s
 def file_sizes(rows, columns, years, chunk=(10, 25), first_year=2001):
     """The days of the grid and about the bytes of the weather file and of the
     evapotranspiration file: four float32 variables, stored in whole blocks of 366 days by the
-    cells of a `chunk`, then the daily values and yearly totals in float64."""
+    cells of a `chunk`, then the daily values, yearly totals and highest days in float64."""
     days = int((numpy.datetime64(f"{first_year + years}-01-01")
                 - numpy.datetime64(f"{first_year}-01-01")).astype(int))
     rows_in, columns_in = (min(n, c) for n, c in zip((rows, columns), chunk_of(chunk)))
     stored = (-(-days // 366) * 366) * (-(-rows // rows_in) * rows_in) * (
         -(-columns // columns_in) * columns_in)
-    return days, 4 * 4 * stored, 8 * rows * columns * (days + years)
+    return days, 4 * 4 * stored, 8 * rows * columns * (days + years + 1)
 
 
 def year_totals(daily, years):
@@ -120,6 +120,13 @@ def daily_et(t, rh, sunshine, wind, latitude, dates):
                        threads=1)  # the cluster's workers are the parallelism
 
 
+def chunk_et(t, rh, sunshine, wind, latitude, dates):
+    """daily_et of a block of cells over the whole period, its yearly totals and each cell's
+    highest day (NaN days skipped, as xarray's max skips them)."""
+    daily = daily_et(t, rh, sunshine, wind, latitude, dates)
+    return daily, year_totals(daily, calendar_of(dates)[0]), numpy.fmax.reduce(daily, axis=0)
+
+
 def calendar_of(dates):
     """The year, month and day (int32) of each of numpy datetime64 `dates`."""
     days = numpy.asarray(dates, dtype="datetime64[D]")
@@ -133,6 +140,9 @@ def by_chunk(function, arrays, along, name, chunks=None):
     """The dask array whose chunk (i, j, k) is function(chunk (i, j, k) of each of `arrays`,
     then for each axis of `along` in its order (a dict of axis: numpy vector as long as the
     axis), that vector's stretch over the chunk); of the chunks of the arrays, or `chunks`.
+    Given a list of chunks, one for each array that `function` returns (a tuple), the list of
+    those dask arrays, all from the one task of each chunk; one with fewer axes takes the last
+    of the chunk's indices.
 
     The vectors' stretches go inside each chunk's task, rather than as chunks of their own: each
     task depends only on its chunks of `arrays`, so the scheduler runs it on the worker that
@@ -153,13 +163,25 @@ def by_chunk(function, arrays, along, name, chunks=None):
                      for axis, values in along.items()]
         layer[(name,) + index] = (function, *[(a.name,) + index for a in arrays], *stretches)
     graph = HighLevelGraph.from_collections(name, layer, dependencies=arrays)
-    return dask.array.Array(graph, name, chunks or blocks, dtype=numpy.float64)
+    if not isinstance(chunks, list):
+        return dask.array.Array(graph, name, chunks or blocks, dtype=numpy.float64)
+    import operator
+
+    parts = []
+    for part, extents in enumerate(chunks):
+        key = f"{name}-{part}"
+        layer = {(key,) + index[len(index) - len(extents):]: (operator.getitem, (name,) + index, part)
+                 for index in itertools.product(*(range(len(e)) for e in blocks))}
+        both = HighLevelGraph({**graph.layers, key: layer},
+                              {**graph.dependencies, key: {name}})
+        parts.append(dask.array.Array(both, key, extents, dtype=numpy.float64))
+    return parts
 
 
 def evapotranspiration(weather):
-    """Daily evapotranspiration (mm/day) of every cell of `weather`, and its yearly totals (mm):
-    lazy, one task for each dask chunk of cells over the whole period, as daily_et and
-    year_totals compute them (at once when the weather is not in dask chunks)."""
+    """Daily evapotranspiration (mm/day) of every cell of `weather`, its yearly totals (mm) and
+    each cell's highest day (mm/day): lazy, one task for each dask chunk of cells over the whole
+    period, as chunk_et computes them (at once when the weather is not in dask chunks)."""
     fields = [weather[name].transpose("time", "lat", "lon") for name in WEATHER]
     latitude = weather["lat"].values.astype(numpy.float64)
     dates = weather["time"].values
@@ -167,17 +189,17 @@ def evapotranspiration(weather):
     listed = numpy.unique(years)
     if fields[0].chunks is None:
         values = [f.values for f in fields]
-        daily_values = daily_et(*values, latitude, dates)
-        yearly_values = year_totals(daily_values, years)
+        daily_values, yearly_values, highest_values = chunk_et(*values, latitude, dates)
     else:
         import dask.array
 
         # A year's total adds all its days: the whole period in one chunk.
         values = dask.array.core.unify_chunks(
             *[x for f in fields for x in (f.data.rechunk({0: -1}), "tyx")])[1]
-        daily_values = by_chunk(daily_et, values, {1: latitude, 0: dates}, "et")
-        yearly_values = by_chunk(year_totals, [daily_values], {0: years}, "et_year",
-                                 ((len(listed),),) + daily_values.chunks[1:])
+        cells = values[0].chunks[1:]
+        daily_values, yearly_values, highest_values = by_chunk(
+            chunk_et, values, {1: latitude, 0: dates}, "et",
+            [values[0].chunks, ((len(listed),),) + cells, cells])
     daily = xarray.DataArray(daily_values, coords=fields[0].coords, dims=fields[0].dims,
                              attrs={"units": "mm day-1", "long_name": "Penman evapotranspiration",
                                     "albedo": ALBEDO, "wind_height_m": HEIGHT})
@@ -185,7 +207,10 @@ def evapotranspiration(weather):
         yearly_values, dims=("year", "lat", "lon"),
         coords={"year": listed, "lat": weather["lat"], "lon": weather["lon"]},
         attrs={"units": "mm", "long_name": "yearly total of Penman evapotranspiration"})
-    return daily, yearly
+    highest = xarray.DataArray(
+        highest_values, dims=("lat", "lon"), coords={"lat": weather["lat"], "lon": weather["lon"]},
+        attrs={"units": "mm day-1", "long_name": "highest daily Penman evapotranspiration"})
+    return daily, yearly, highest
 
 
 def chunk_of(chunk):
@@ -241,11 +266,11 @@ def main(argv=None):
     with client_for(args.scheduler, args.workers) as client:
         started = time.perf_counter()
         with open_weather(args.weather, chunk) as weather:
-            daily, yearly = evapotranspiration(weather)
-            result = xarray.Dataset({"et": daily, "et_year": yearly})
+            daily, yearly, highest = evapotranspiration(weather)
+            result = xarray.Dataset({"et": daily, "et_year": yearly, "et_highest": highest})
             result.to_netcdf(args.output)
         workers = len(client.scheduler_info()["workers"])
-        print(f"{args.output}: daily and yearly evapotranspiration on {workers} workers "
+        print(f"{args.output}: daily, yearly and highest evapotranspiration on {workers} workers "
               f"({time.perf_counter() - started:.1f} s)")
 
 

@@ -102,10 +102,11 @@ def _apply(function, kernel, arguments, integers, threads, *, dates=None):
     """
     if any(_is_dataarray(a) for a in arguments):
         import xarray
+        # xarray aligns and broadcasts by name, then hands over each argument's data as it is:
+        # numpy stays numpy, to travel inside each chunk's task (_by_chunk).
         return xarray.apply_ufunc(
-            lambda *plain: _apply(function, kernel, plain, integers, threads, dates=dates),
-            *arguments, dask="parallelized",
-            output_dtypes=[numpy.int32 if function == "doy" else numpy.float64])
+            lambda *data: _by_chunk(function, kernel.__name__, data, integers, threads, dates),
+            *arguments, dask="allowed")
     mask = None
     if any(numpy.ma.isMaskedArray(a) for a in arguments):
         if function == "doy":
@@ -128,6 +129,78 @@ def _apply(function, kernel, arguments, integers, threads, *, dates=None):
     if mask is not None and mask.any():
         result = numpy.where(mask, numpy.nan, result)[()]
     return _on_index(result, arguments)
+
+
+def _by_chunk(function, kernel, arguments, integers, threads, dates):
+    """_apply over `arguments` (numpy-broadcastable, some dask arrays): lazy, a dask array with
+    one task per chunk that depends on that chunk's blocks of the dask arguments alone.
+
+    The other arguments go into each task as numpy, sliced to the chunk, rather than as chunks
+    of their own: a task that needed a block of dates held by another worker would have the
+    scheduler move its weather blocks there.
+    """
+    lazy = [k for k, a in enumerate(arguments) if hasattr(a, "dask") and hasattr(a, "chunks")]
+    if not lazy:
+        return _apply(function, getattr(_hydrokit, kernel), arguments, integers, threads,
+                      dates=dates)
+    import itertools
+
+    import dask.array
+    import dask.base
+    from dask.highlevelgraph import HighLevelGraph
+
+    shape = numpy.broadcast_shapes(*(numpy.shape(a) for a in arguments))
+    arguments = list(arguments)
+    # Along each axis, the chunks common to the dask arguments that span it (those of extent 1
+    # there are broadcast, their one block in every task).
+    chunks = []
+    for axis, extent in enumerate(shape):
+        spanning = [arguments[k].chunks[axis - len(shape) + arguments[k].ndim] for k in lazy
+                    if arguments[k].ndim > len(shape) - 1 - axis
+                    and arguments[k].shape[axis - len(shape) + arguments[k].ndim] == extent
+                    and extent != 1]
+        chunks.append(dask.array.core.common_blockdim(spanning) if spanning else (extent,))
+    for k in lazy:
+        a = arguments[k]
+        wanted = tuple(c if n == e and e != 1 else (n,) for c, n, e in
+                       zip(chunks[len(shape) - a.ndim:], a.shape, shape[len(shape) - a.ndim:]))
+        if a.chunks != wanted:
+            arguments[k] = a.rechunk(wanted)
+    starts = [numpy.cumsum((0,) + c) for c in chunks]
+    dtype = numpy.int32 if function == "doy" else numpy.float64
+    name = f"hydrokit-{function}-" + dask.base.tokenize(
+        function, integers, threads, dates,
+        *(a.name if k in lazy else a for k, a in enumerate(arguments)))
+    layer = {}
+    for index in itertools.product(*(range(len(c)) for c in chunks)):
+        parts = []
+        for k, a in enumerate(arguments):
+            offset = len(shape) - numpy.ndim(a)
+            if k in lazy:
+                parts.append((a.name,) + tuple(
+                    i if n != 1 or e == 1 else 0
+                    for i, n, e in zip(index[offset:], a.shape, shape[offset:])))
+            elif numpy.ndim(a) == 0:
+                parts.append(a)
+            else:
+                parts.append(numpy.asarray(a)[tuple(
+                    slice(None) if n == 1 else slice(starts[offset + axis][i],
+                                                     starts[offset + axis][i + 1])
+                    for axis, (i, n) in enumerate(zip(index[offset:], numpy.shape(a))))])
+        layer[(name,) + index] = (_chunk, function, kernel, integers, threads, dates,
+                                  tuple(c[i] for c, i in zip(chunks, index)), *parts)
+    graph = HighLevelGraph.from_collections(
+        name, layer, dependencies=[arguments[k] for k in lazy])
+    return dask.array.Array(graph, name, tuple(chunks), dtype=dtype,
+                            meta=numpy.empty((0,) * len(shape), dtype))
+
+
+def _chunk(function, kernel, integers, threads, dates, shape, *arguments):
+    """A chunk of _by_chunk's array: _apply over the chunk's blocks, of the chunk's shape."""
+    result = _apply(function, getattr(_hydrokit, kernel), arguments, integers, threads,
+                    dates=dates)
+    result = numpy.asarray(result)
+    return result if result.shape == shape else numpy.broadcast_to(result, shape).copy()
 
 
 def doy(year, month, day, *, threads=0):

@@ -109,6 +109,53 @@ def test_dataarrays_give_dataarrays_on_their_coordinates():
     assert lazy.chunks is not None and numpy.array_equal(lazy.values, vapour.values)
 
 
+def test_dask_chunks_carry_their_coordinates_inside_their_tasks():
+    # Latitudes and dates as chunks of their own would be dependencies that some other worker
+    # holds, and the scheduler would move a chunk's weather there to compute it.
+    xarray = pytest.importorskip("xarray")
+    dask = pytest.importorskip("dask")
+    rng = numpy.random.default_rng(7)
+    time = pandas.date_range("2023-12-30", periods=9, freq="D")
+    coords = {"time": time, "lat": numpy.linspace(40.0, 60.0, 5), "lon": numpy.arange(4.0)}
+    weather = xarray.Dataset({name: (("time", "lat", "lon"),
+                                     rng.uniform(low, high, (9, 5, 4)).astype(numpy.float32))
+                              for name, low, high in [("t", -5, 30), ("rh", 20, 100),
+                                                      ("sunshine", 0, 14), ("wind", 0, 8)]},
+                             coords=coords)
+    lazy = weather.chunk({"time": 4, "lat": 2, "lon": 3})
+    # Chunked differently, one is rechunked to the others; a plain numpy albedo along "lon"
+    # broadcasts by position and is sliced to each chunk.
+    lazy["wind"] = weather["wind"].chunk({"time": 9, "lat": 5, "lon": 1})
+
+    def daily(w):
+        return hydrokit.et(numpy.array([0.2, 0.23, 0.25, 0.3]), w.lat, date=w.time,
+                           temperature=w.t, humidity=w.rh, sunshine=w.sunshine, wind=w.wind)
+
+    result = daily(lazy)
+    graph = dict(result.data.__dask_graph__())
+    blocks = {key: name for name in weather.data_vars
+              for key in dask.core.flatten(lazy[name].data.__dask_keys__())}
+
+    def sources(key):
+        """The weather blocks and the leaves that the task of `key` needs."""
+        if key in blocks:
+            return {key}
+        below = dask.core.get_dependencies(graph, key)
+        return set().union(*map(sources, below)) if below else {key}
+
+    for key in dask.core.flatten(result.data.__dask_keys__()):
+        found = sources(key)
+        assert found <= blocks.keys() and {blocks[k] for k in found} == set(weather.data_vars)
+    assert result.chunks is not None
+    assert result.compute(scheduler="sync").identical(daily(weather))
+    # Integer results too, and a dask argument of extent 1 along a broadcast axis.
+    days = xarray.DataArray(numpy.arange(1, 40).reshape(1, 39), dims=("y", "x"))
+    month = xarray.DataArray(numpy.array([[1], [2], [13]]), dims=("m", "y"))
+    lazy = hydrokit.doy(2024, month, days.chunk({"x": 7}))
+    assert lazy.dtype == numpy.int32 and lazy.chunks is not None
+    assert lazy.compute(scheduler="sync").identical(hydrokit.doy(2024, month, days))
+
+
 def test_version_is_the_cmake_project_s():
     source = pathlib.Path(os.environ.get("HYDROKIT_SOURCE", pathlib.Path(__file__).parents[2]))
     project = re.search(r"project\(hydrokit VERSION ([0-9.]+)",

@@ -44,6 +44,7 @@ def test_every_cell_is_the_module_on_that_cell_alone(tmp_path):
                                 dates.day, cell["t"].values, cell["rh"].values,
                                 cell["sunshine"].values, cell["wind"].values)
             assert numpy.array_equal(result["et"].values[:, i, k], alone)
+            assert result["et_highest"].values[i, k] == alone.max()
             for y, year in enumerate([2001, 2002, 2003]):
                 total = 0.0
                 for value in alone[dates.year == year]:
@@ -63,19 +64,26 @@ def test_each_chunk_task_needs_only_its_own_weather_blocks(tmp_path):
     path = tmp_path / "weather.nc"
     grid_et.write_weather(path, rows=7, columns=5, years=2, chunk=(3, 2))
     with grid_et.open_weather(path, (3, 2)) as weather:
-        daily, yearly = grid_et.evapotranspiration(weather)
-        graph = dict(daily.data.__dask_graph__())
+        daily, yearly, highest = grid_et.evapotranspiration(weather)
         blocks = {name: {key[1:]: key for key in dask.core.flatten(
             weather[name].data.__dask_keys__())} for name in grid_et.WEATHER}
         assert daily.data.numblocks == (1, 3, 3) and yearly.data.numblocks == (1, 3, 3)
-        for key in dask.core.flatten(daily.data.__dask_keys__()):
-            assert dask.core.get_dependencies(graph, key) == {
-                blocks[name][key[1:]] for name in grid_et.WEATHER}, key
-        graph = dict(yearly.data.__dask_graph__())
-        for key in dask.core.flatten(yearly.data.__dask_keys__()):
-            assert dask.core.get_dependencies(graph, key) == {(daily.data.name,) + key[1:]}
+        assert highest.data.numblocks == (3, 3)
+        # Each chunk's daily values, yearly totals and highest day come from one task, which
+        # needs that chunk's four weather blocks alone.
+        tasks = set()
+        for part in (daily, yearly, highest):
+            graph = dict(part.data.__dask_graph__())
+            for key in dask.core.flatten(part.data.__dask_keys__()):
+                (task,) = dask.core.get_dependencies(graph, key)
+                assert task[1:] == (0,) + key[-2:], key
+                assert dask.core.get_dependencies(graph, task) == {
+                    blocks[name][task[1:]] for name in grid_et.WEATHER}, task
+                tasks.add(task)
+        assert len(tasks) == 9
         # The same values as computed at once from the weather in memory.
-        lazy = xarray.Dataset({"et": daily, "et_year": yearly}).compute(scheduler="sync")
-        eager = xarray.Dataset(dict(zip(["et", "et_year"],
-                                        grid_et.evapotranspiration(weather.load()))))
+        names = ["et", "et_year", "et_highest"]
+        lazy = xarray.Dataset(dict(zip(names, (daily, yearly, highest)))).compute(
+            scheduler="sync")
+        eager = xarray.Dataset(dict(zip(names, grid_et.evapotranspiration(weather.load()))))
     assert lazy.identical(eager)
