@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -72,7 +73,7 @@ class Input {
   std::string copy_;
 };
 
-inline void write_all(const std::string& text) {
+inline void write_all(std::string_view text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t n = ::write(1, text.data() + done, text.size() - done);
     if (n <= 0) return;
@@ -83,12 +84,6 @@ inline void write_all(const std::string& text) {
 // The output written in pieces of a stream's buffer (as large as the programs'): the whole report
 // at once would cost a page fault for every 4 KiB of it.
 inline constexpr std::size_t piece = 1 << 17;
-inline void write_when_full(std::string& out) {
-  if (out.size() >= piece) {
-    write_all(out);
-    out.clear();
-  }
-}
 
 // Numbers separated by blanks, commas and newlines; rest_of_line() passes over what is left of
 // the current line.
@@ -204,51 +199,140 @@ inline void put_fixed(std::string& out, double v, int decimals, std::size_t widt
   put_field(out, text, width);
 }
 
-// Fw.d of a finite v = m / 2^s from exact integers: round(m · 10^d / 2^s) half to even in 128
-// bits, its digits by pairs, the 0 before the point dropped when only that makes it fit,
-// asterisks when it does not; to_chars only for NaN, infinities and |v| >= 2^52 (too wide for
-// any field here). `decimals` at most 9.
-inline void put_fixed_exact(std::string& out, double v, int decimals, std::size_t width) {
-  static constexpr std::uint64_t tens[] = {1,      10,      100,      1000,      10000,
-                                           100000, 1000000, 10000000, 100000000, 1000000000};
-  static constexpr char pairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
+// The report built in one buffer, a record at a time: room() gives the place of the next record
+// (at most `record_room` bytes, blank() included), done() ends it there, and the buffer goes out
+// when a stream's buffer of it is full.
+class Output {
+ public:
+  static constexpr std::size_t record_room = 256;
+  Output() : buffer_(new char[piece + record_room]) {}
+  ~Output() { write_all(std::string_view(buffer_.get(), used_)); }
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  char* room() { return buffer_.get() + used_; }
+  void done(const char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.get());
+    if (used_ >= piece) {
+      write_all(std::string_view(buffer_.get(), used_));
+      used_ = 0;
+    }
+  }
+  void append(std::string_view text) {
+    if (text.size() > record_room) {
+      write_all(std::string_view(buffer_.get(), used_));
+      write_all(text);
+      used_ = 0;
+      return;
+    }
+    done(static_cast<char*>(std::memcpy(room(), text.data(), text.size())) + text.size());
+  }
+
+ private:
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+// A record's columns made blank by fixed-width stores before its fields are written in them.
+inline void blank(char* record, std::size_t columns) {
+  static constexpr char blanks[65] =
+      "                                                                ";
+  for (std::size_t k = 0; k < columns; k += 64) std::memcpy(record + k, blanks, 64);
+}
+
+namespace detail {
+inline constexpr std::uint64_t powers_of_ten[] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+inline constexpr char pairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The digits of v (at least one) ending at `end`, by pairs, in 32 bits once they fit; returns
+// where they begin.
+[[gnu::always_inline]] inline char* digits(std::uint64_t v, char* end) {
+  for (; v >> 32; v /= 100) end -= 2, std::memcpy(end, pairs + 2 * (v % 100), 2);
+  auto w = static_cast<std::uint32_t>(v);
+  for (; w >= 100; w /= 100) end -= 2, std::memcpy(end, pairs + 2 * (w % 100), 2);
+  if (w >= 10) return end -= 2, std::memcpy(end, pairs + 2 * w, 2), end;
+  *--end = static_cast<char>('0' + w);
+  return end;
+}
+
+// Exactly `count` digits of v < 10^count ending at `end`.
+template <int count>
+[[gnu::always_inline]] inline void fixed_digits(std::uint32_t v, char* end) {
+  for (int k = 0; k + 2 <= count; k += 2, v /= 100)
+    end -= 2, std::memcpy(end, pairs + 2 * (v % 100), 2);
+  if constexpr (count % 2 == 1) *--end = static_cast<char>('0' + v);
+}
+}  // namespace detail
+
+// An integer right-justified in the Width blank columns at `field`, asterisks when it does not fit.
+template <int Width>
+[[gnu::always_inline]] inline void integer_field(char* field, std::int32_t v) {
+  const bool negative = v < 0;
+  const std::uint32_t m =
+      negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  if (m >= detail::powers_of_ten[Width - negative]) return std::memset(field, '*', Width), void();
+  char* const p = detail::digits(m, field + Width);
+  if (negative) p[-1] = '-';
+}
+
+// A fixed field of Decimals (1 to 9) decimals in the Width blank columns at `field`, from exact
+// integers as put_fixed_exact(); through put_fixed() for NaN, infinities and |v| >= 2^52.
+template <int Width, int Decimals>
+[[gnu::always_inline]] inline void fixed_field(char* field, double v) {
+  static_assert(Decimals >= 1 && Decimals <= 9 && Width >= Decimals + 2 && Width <= 19);
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
   const int biased = static_cast<int>(bits >> 52 & 0x7ff);
-  if (biased >= 1075) return put_fixed(out, v, decimals, width);
+  if (biased >= 1075) [[unlikely]] {
+    std::string text;
+    put_fixed(text, v, Decimals, Width);
+    std::memcpy(field, text.data(), Width);
+    return;
+  }
   const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (biased ? 1ull << 52 : 0);
   const int shift = biased ? 1075 - biased : 1074;
-  std::uint64_t q = 0;
+  uint128 q = 0;
   if (shift < 128) {
-    const uint128 scaled = static_cast<uint128>(m) * tens[decimals];
-    uint128 quotient = scaled >> shift;
+    const uint128 scaled = static_cast<uint128>(m) * detail::powers_of_ten[Decimals];
+    q = scaled >> shift;
     const uint128 rest = scaled & ((static_cast<uint128>(1) << shift) - 1);
     const uint128 half = static_cast<uint128>(1) << (shift - 1);
-    if (rest > half || (rest == half && (quotient & 1))) ++quotient;
-    if (quotient >> 60) return out.append(width, '*'), void();
-    q = static_cast<std::uint64_t>(quotient);
-  }
-  char form[32], *p = form + sizeof form;
-  int left = decimals;
-  for (; left >= 2; left -= 2, q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
-  if (left) *--p = static_cast<char>('0' + q % 10), q /= 10;
-  if (decimals) *--p = '.';
-  char* const point = p;
-  for (; q >= 100; q /= 100) p -= 2, std::memcpy(p, pairs + 2 * (q % 100), 2);
-  if (q >= 10) {
-    p -= 2, std::memcpy(p, pairs + 2 * q, 2);
-  } else {
-    *--p = static_cast<char>('0' + q);
+    if (rest > half || (rest == half && (q & 1))) ++q;
   }
   const bool negative = bits >> 63;
-  std::size_t n = static_cast<std::size_t>(form + sizeof form - p) + negative;
-  if (n == width + 1 && point - p == 1 && *p == '0') ++p, --n;
-  if (n > width) return out.append(width, '*'), void();
-  out.append(width - n, ' ');
-  if (negative) out += '-';
-  out.append(p, form + sizeof form);
+  constexpr std::uint64_t unit = detail::powers_of_ten[Decimals];
+  // Digits, point and sign fit; or only the 0 before the point is too many, and goes.
+  const bool drop_zero = q < unit && Decimals + 1 + negative == Width;
+  if (q >= detail::powers_of_ten[Width - 1 - negative] && !drop_zero) {
+    return std::memset(field, '*', Width), void();
+  }
+  const auto fixed = static_cast<std::uint64_t>(q);
+  char* const point = field + Width - Decimals - 1;
+  detail::fixed_digits<Decimals>(static_cast<std::uint32_t>(fixed % unit), field + Width);
+  *point = '.';
+  char* const p = drop_zero ? point : detail::digits(fixed / unit, point);
+  if (negative) p[-1] = '-';
 }
 
 // Ew.d of a finite or NaN value: 0.ddddE+nn from to_chars' d.ddde+nn.

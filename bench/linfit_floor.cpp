@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The tight floor of linfit: decimals read by the exact integer fast path (the digits as an
 // integer divided by a power of ten, from_chars for anything else), the routine called once,
-// the listing written with integer formatting of its exactly rounded fixed-point digits; the
-// report of linfit, for parameter.txt holding 0, on well-formed input.
+// the listing a record at a time in one buffer, blanks by fixed-width stores and the digits
+// from exact integers by pairs; the report of linfit, for parameter.txt holding 0, on
+// well-formed input.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,27 +26,30 @@ int main() {
     in.rest_of_line();
   }
   const hydrokit::linfit::LineFit line = hydrokit::linfit::linfit(x, y);
-  std::string out = "# Y = a + b * X\n";
+  std::string head = "# Y = a + b * X\n";
   const char* const labels[] = {"# a   : ", "# b   : ", "# da  : ", "# db  : ", "# r^2 : "};
   const double results[] = {line.a, line.b, line.da, line.db, line.r2};
   for (int k = 0; k < 5; ++k) {
-    out += labels[k];
-    floor_bench::put_exponent(out, results[k], 8, 15);
-    out += '\n';
+    head += labels[k];
+    floor_bench::put_exponent(head, results[k], 8, 15);
+    head += '\n';
   }
   for (const auto& [label, value] : {std::pair{"# n   : ", n}, {"# n1  : ", 1}, {"# n2  : ", n}}) {
-    out += label;
-    floor_bench::put_integer(out, value, 7);
-    out += '\n';
+    head += label;
+    floor_bench::put_integer(head, value, 7);
+    head += '\n';
   }
-  out.reserve(floor_bench::piece + 64);
+  floor_bench::Output out;
+  out.append(head);
+  // The truncated abscissa I6, then the observed, fitted and residual values F11.3.
   for (std::size_t k = 0; k < x.size(); ++k) {
-    floor_bench::put_integer(out, static_cast<std::int32_t>(x[k]), 6);
-    floor_bench::put_fixed_exact(out, y[k], 3, 11);
-    floor_bench::put_fixed_exact(out, hydrokit::linfit::fitted(line, x[k]), 3, 11);
-    floor_bench::put_fixed_exact(out, hydrokit::linfit::residual(line, x[k], y[k]), 3, 11);
-    out += '\n';
-    floor_bench::write_when_full(out);
+    char* const r = out.room();
+    floor_bench::blank(r, 39);
+    floor_bench::integer_field<6>(r, static_cast<std::int32_t>(x[k]));
+    floor_bench::fixed_field<11, 3>(r + 6, y[k]);
+    floor_bench::fixed_field<11, 3>(r + 17, hydrokit::linfit::fitted(line, x[k]));
+    floor_bench::fixed_field<11, 3>(r + 28, hydrokit::linfit::residual(line, x[k], y[k]));
+    r[39] = '\n';
+    out.done(r + 40);
   }
-  floor_bench::write_all(out);
 }

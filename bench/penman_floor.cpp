@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The tight floor of penman: decimals read by the exact decimal fast path, each ordinal day's
-// astronomy computed once for the run, one et() a day, the F fields written from their exactly
-// rounded fixed-point digits; the report of penman on well-formed input.
+// astronomy computed once for the run, one et() a day, each record written in one buffer,
+// blanks by fixed-width stores and the fields' digits from exact integers by pairs; the report of
+// penman on well-formed input.
 #include <array>
 #include <cstdint>
-#include <string>
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/penman/formulas.h>
@@ -21,8 +21,7 @@ int main() {
   // By ordinal day; the site's latitude is the run's.
   std::array<hydrokit::penman::Astronomy, 367> sky{};
   std::array<bool, 367> known{};
-  std::string out;
-  out.reserve(floor_bench::piece + 64);
+  floor_bench::Output out;
   double et_total = 0, precipitation_total = 0;
   for (std::int32_t k = 0; k < days; ++k) {
     const std::int32_t year = in.integer(), month = in.integer(), day = in.integer();
@@ -35,23 +34,19 @@ int main() {
     const double e = hydrokit::penman::et(sky[at], albedo, height, t, rh, sunshine, wind) * factor;
     et_total += e;
     precipitation_total += precipitation;
-    floor_bench::put_integer(out, year, 4);
-    out += ' ';
-    floor_bench::put_integer(out, month, 2);
-    out += ' ';
-    floor_bench::put_integer(out, day, 2);
-    out += ' ';
-    floor_bench::put_integer(out, j, 3);
-    out += ' ';
-    floor_bench::put_fixed_exact(out, e, 6, 9);
-    out += ' ';
-    floor_bench::put_fixed_exact(out, et_total, 6, 13);
-    out += ' ';
-    floor_bench::put_fixed_exact(out, precipitation, 1, 5);
-    out += ' ';
-    floor_bench::put_fixed_exact(out, precipitation_total, 1, 8);
-    out += '\n';
-    floor_bench::write_when_full(out);
+    // year I4, month I2, day I2, ordinal day I3, et F9.6, its total F13.6, precipitation F5.1,
+    // its total F8.1, a blank between each.
+    char* const r = out.room();
+    floor_bench::blank(r, 53);
+    floor_bench::integer_field<4>(r, year);
+    floor_bench::integer_field<2>(r + 5, month);
+    floor_bench::integer_field<2>(r + 8, day);
+    floor_bench::integer_field<3>(r + 11, j);
+    floor_bench::fixed_field<9, 6>(r + 15, e);
+    floor_bench::fixed_field<13, 6>(r + 25, et_total);
+    floor_bench::fixed_field<5, 1>(r + 39, precipitation);
+    floor_bench::fixed_field<8, 1>(r + 45, precipitation_total);
+    r[53] = '\n';
+    out.done(r + 54);
   }
-  floor_bench::write_all(out);
 }

@@ -284,6 +284,9 @@ constexpr std::size_t elements_per_thread = std::size_t{1} << 14;
 // The elements evaluated together: each argument widened into a block of its own, then the
 // routine over the block.
 constexpr std::size_t block_elements = 256;
+// The elements a thread takes at a time: enough blocks that taking them costs nothing, few
+// enough that threads slowed by others on their cores leave little to wait for.
+constexpr std::size_t piece_elements = 32 * block_elements;
 
 inline void require_threads(const char* function, int requested) {
   if (requested < 0) {
@@ -302,8 +305,9 @@ inline unsigned threads_for(std::size_t work, std::size_t per_thread, int reques
 
 // result[i] = routine(arguments at i) over the broadcast of the arguments, without the GIL,
 // `block_elements` at a time: routine.block(count, a0, a1, ..., out) with each argument widened
-// into an array of its own. Each thread calls a copy of `routine` of its own, which may keep
-// what it computed (see CachedEt).
+// into an array of its own (or read where it lies, see lies_flat). The threads take pieces of
+// `piece_elements` in turn; each calls a copy of `routine` of its own, which may keep what it
+// computed (see CachedEt).
 template <class R, class... A, class Routine>
 py::object elementwise(const char* function, const std::array<const char*, sizeof...(A)>& names,
                        const std::array<py::handle, sizeof...(A)>& values, int threads,
@@ -329,47 +333,48 @@ py::object elementwise(const char* function, const std::array<const char*, sizeo
 
   {
     py::gil_scoped_release unlocked;
-    hydrokit::threads::run_shares(used, [&](unsigned share) {
-      const std::size_t begin = hydrokit::threads::share_begin(b.size, used, share);
-      const std::size_t end = hydrokit::threads::share_begin(b.size, used, share + 1);
+    hydrokit::threads::Pieces pieces(b.size, piece_elements);
+    hydrokit::threads::run_shares(used, [&](unsigned) {
       Routine kernel = routine;
       std::tuple<std::array<A, block_elements>...> blocks;
       std::array<const char*, count> at{};
-      for (std::size_t i = begin; i < end;) {
-        // A block of the elements from i on: a run along a row at a time.
-        const std::size_t first = i, stop = std::min(end, i + block_elements);
-        while (i < stop) {
-          // The start of row i / inner in every operand, then along the row.
-          std::size_t rest = i / inner;
-          for (std::size_t k = 0; k < count; ++k) at[k] = b.operands[k].data;
-          for (std::size_t d = dims - (dims > 0); d-- > 0;) {
-            const auto extent = static_cast<std::size_t>(b.shape[d]);
-            const auto index = static_cast<py::ssize_t>(rest % extent);
-            rest /= extent;
-            for (std::size_t k = 0; k < count; ++k) at[k] += index * b.operands[k].strides[d];
+      for (std::size_t begin, end; pieces.take(begin, end);) {
+        for (std::size_t i = begin; i < end;) {
+          // A block of the elements from i on: a run along a row at a time.
+          const std::size_t first = i, stop = std::min(end, i + block_elements);
+          while (i < stop) {
+            // The start of row i / inner in every operand, then along the row.
+            std::size_t rest = i / inner;
+            for (std::size_t k = 0; k < count; ++k) at[k] = b.operands[k].data;
+            for (std::size_t d = dims - (dims > 0); d-- > 0;) {
+              const auto extent = static_cast<std::size_t>(b.shape[d]);
+              const auto index = static_cast<py::ssize_t>(rest % extent);
+              rest /= extent;
+              for (std::size_t k = 0; k < count; ++k) at[k] += index * b.operands[k].strides[d];
+            }
+            const std::size_t column = i % inner;
+            const std::size_t run = std::min(stop, i - column + inner) - i;
+            [&]<std::size_t... k>(std::index_sequence<k...>) {
+              ((flat[k] ? void()
+                        : widen(b.operands[k].stored,
+                                at[k] + (dims > 0 ? static_cast<py::ssize_t>(column) *
+                                                        b.operands[k].strides[dims - 1]
+                                                  : 0),
+                                dims > 0 ? b.operands[k].strides[dims - 1] : 0, run,
+                                std::get<k>(blocks).data() + (i - first))),
+               ...);
+            }
+            (std::index_sequence_for<A...>{});
+            i += run;
           }
-          const std::size_t column = i % inner;
-          const std::size_t run = std::min(stop, i - column + inner) - i;
           [&]<std::size_t... k>(std::index_sequence<k...>) {
-            ((flat[k] ? void()
-                      : widen(b.operands[k].stored,
-                              at[k] + (dims > 0 ? static_cast<py::ssize_t>(column) *
-                                                      b.operands[k].strides[dims - 1]
-                                                : 0),
-                              dims > 0 ? b.operands[k].strides[dims - 1] : 0, run,
-                              std::get<k>(blocks).data() + (i - first))),
-             ...);
+            kernel.block(stop - first,
+                         (flat[k] ? reinterpret_cast<const A*>(b.operands[k].data) + first
+                                  : std::get<k>(blocks).data())...,
+                         out + first);
           }
           (std::index_sequence_for<A...>{});
-          i += run;
         }
-        [&]<std::size_t... k>(std::index_sequence<k...>) {
-          kernel.block(stop - first,
-                       (flat[k] ? reinterpret_cast<const A*>(b.operands[k].data) + first
-                                : std::get<k>(blocks).data())...,
-                       out + first);
-        }
-        (std::index_sequence_for<A...>{});
       }
     });
   }

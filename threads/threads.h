@@ -3,6 +3,8 @@
 // routine, the movavg program and the Python module build on it; it is not installed.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <system_error>
 #include <thread>
@@ -51,5 +53,27 @@ void run_shares(unsigned count, const Share& share) {
   if (count > 0) share(0u);
   for (std::thread& worker : workers) worker.join();
 }
+
+/// `size` items cut into pieces of `piece` items (the last one shorter), handed out in order to
+/// the threads that ask: a thread that finishes its piece takes the next, so one slowed by other
+/// work on its core holds up no more than a piece, where equal shares would wait for it.
+class Pieces {
+ public:
+  Pieces(std::size_t size, std::size_t piece)
+      : size_(size), piece_(std::max<std::size_t>(piece, 1)) {}
+
+  /// The next piece not taken, [begin, end); false when every piece has been taken.
+  bool take(std::size_t& begin, std::size_t& end) {
+    const std::size_t k = next_.fetch_add(1, std::memory_order_relaxed);
+    if (k >= (size_ + piece_ - 1) / piece_) return false;
+    begin = k * piece_;
+    end = std::min(size_, begin + piece_);
+    return true;
+  }
+
+ private:
+  std::size_t size_, piece_;
+  std::atomic<std::size_t> next_{0};
+};
 
 }  // namespace hydrokit::threads

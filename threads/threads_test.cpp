@@ -5,6 +5,7 @@
 #include <sched.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -95,6 +96,29 @@ TEST(RunShares, EveryItemInExactlyOneShare) {
       EXPECT_EQ(share_begin(size, count, 0), 0u);
       EXPECT_EQ(share_begin(size, count, count), size);
       for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(taken[i], 1) << size << " / " << count;
+    }
+  }
+}
+
+TEST(Pieces, EveryItemInExactlyOnePieceInOrderOfTaking) {
+  struct Case {
+    std::size_t size, piece;
+  };
+  for (const Case c : {Case{0, 4}, Case{1, 4}, Case{8, 4}, Case{1001, 16}, Case{5, 0}}) {
+    for (const unsigned count : {1u, 3u, 8u}) {
+      std::vector<std::atomic<int>> taken(c.size);
+      Pieces pieces(c.size, c.piece);
+      run_shares(count, [&](unsigned) {
+        std::size_t last_end = 0;
+        for (std::size_t begin, end; pieces.take(begin, end);) {
+          EXPECT_LT(begin, end);
+          EXPECT_LE(end - begin, std::max<std::size_t>(c.piece, 1));
+          EXPECT_GE(begin, last_end);  // a thread's pieces come later and later
+          last_end = end;
+          for (std::size_t i = begin; i < end; ++i) ++taken[i];
+        }
+      });
+      for (std::size_t i = 0; i < c.size; ++i) ASSERT_EQ(taken[i], 1) << c.size << " / " << count;
     }
   }
 }
