@@ -28,6 +28,7 @@ ordinal day of the year (``doy``). The building blocks also go by the short name
 toolkit's routines: es, de, ea, l, f, doda, d, omega, qa and s.
 """
 
+import functools
 from typing import NamedTuple
 
 import numpy
@@ -104,9 +105,11 @@ def _apply(function, kernel, arguments, integers, threads, *, dates=None):
         import xarray
         # xarray aligns and broadcasts by name, then hands over each argument's data as it is:
         # numpy stays numpy, to travel inside each chunk's task (_by_chunk).
-        return xarray.apply_ufunc(
-            lambda *data: _by_chunk(function, kernel.__name__, data, integers, threads, dates),
-            *arguments, dask="allowed")
+        compute = functools.partial(_apply_by_name, function, kernel.__name__, integers, threads,
+                                    dates)
+        dtype = numpy.int32 if function == "doy" else numpy.float64
+        return xarray.apply_ufunc(lambda *data: _by_chunk(compute, function, data, dtype),
+                                  *arguments, dask="allowed")
     mask = None
     if any(numpy.ma.isMaskedArray(a) for a in arguments):
         if function == "doy":
@@ -131,9 +134,16 @@ def _apply(function, kernel, arguments, integers, threads, *, dates=None):
     return _on_index(result, arguments)
 
 
-def _by_chunk(function, kernel, arguments, integers, threads, dates):
-    """_apply over `arguments` (numpy-broadcastable, some dask arrays): lazy, a dask array with
-    one task per chunk that depends on that chunk's blocks of the dask arguments alone.
+def _apply_by_name(function, kernel, integers, threads, dates, *arguments):
+    """_apply with the routine named `kernel`: a task carries the name, not the routine."""
+    return _apply(function, getattr(_hydrokit, kernel), arguments, integers, threads,
+                  dates=dates)
+
+
+def _by_chunk(compute, function, arguments, dtype):
+    """compute(*arguments), an element-wise function of numpy-broadcastable arguments, some dask
+    arrays: lazy, a dask array of `dtype` with one task per chunk that depends on that chunk's
+    blocks of the dask arguments alone; `function` names the tasks.
 
     The other arguments go into each task as numpy, sliced to the chunk, rather than as chunks
     of their own: a task that needed a block of dates held by another worker would have the
@@ -141,8 +151,7 @@ def _by_chunk(function, kernel, arguments, integers, threads, dates):
     """
     lazy = [k for k, a in enumerate(arguments) if hasattr(a, "dask") and hasattr(a, "chunks")]
     if not lazy:
-        return _apply(function, getattr(_hydrokit, kernel), arguments, integers, threads,
-                      dates=dates)
+        return compute(*arguments)
     import itertools
 
     import dask.array
@@ -167,10 +176,8 @@ def _by_chunk(function, kernel, arguments, integers, threads, dates):
         if a.chunks != wanted:
             arguments[k] = a.rechunk(wanted)
     starts = [numpy.cumsum((0,) + c) for c in chunks]
-    dtype = numpy.int32 if function == "doy" else numpy.float64
     name = f"hydrokit-{function}-" + dask.base.tokenize(
-        function, integers, threads, dates,
-        *(a.name if k in lazy else a for k, a in enumerate(arguments)))
+        compute, *(a.name if k in lazy else a for k, a in enumerate(arguments)))
     layer = {}
     for index in itertools.product(*(range(len(c)) for c in chunks)):
         parts = []
@@ -187,19 +194,17 @@ def _by_chunk(function, kernel, arguments, integers, threads, dates):
                     slice(None) if n == 1 else slice(starts[offset + axis][i],
                                                      starts[offset + axis][i + 1])
                     for axis, (i, n) in enumerate(zip(index[offset:], numpy.shape(a))))])
-        layer[(name,) + index] = (_chunk, function, kernel, integers, threads, dates,
-                                  tuple(c[i] for c, i in zip(chunks, index)), *parts)
+        layer[(name,) + index] = (_chunk, compute, tuple(c[i] for c, i in zip(chunks, index)),
+                                  *parts)
     graph = HighLevelGraph.from_collections(
         name, layer, dependencies=[arguments[k] for k in lazy])
     return dask.array.Array(graph, name, tuple(chunks), dtype=dtype,
                             meta=numpy.empty((0,) * len(shape), dtype))
 
 
-def _chunk(function, kernel, integers, threads, dates, shape, *arguments):
-    """A chunk of _by_chunk's array: _apply over the chunk's blocks, of the chunk's shape."""
-    result = _apply(function, getattr(_hydrokit, kernel), arguments, integers, threads,
-                    dates=dates)
-    result = numpy.asarray(result)
+def _chunk(compute, shape, *arguments):
+    """A chunk of _by_chunk's array: compute over the chunk's blocks, of the chunk's shape."""
+    result = numpy.asarray(compute(*arguments))
     return result if result.shape == shape else numpy.broadcast_to(result, shape).copy()
 
 

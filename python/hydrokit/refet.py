@@ -11,7 +11,8 @@ Every argument is keyword-only and named by its quantity; its unit is in the doc
 east). Arguments broadcast as numpy's functions do (scalars, lists, numpy arrays, pandas Series,
 xarray DataArrays); the result is a float64 array of the broadcast shape, a numpy float64 when
 every argument is a scalar, a pandas Series on the index of a Series argument, or an xarray
-DataArray with the coordinates of the DataArray arguments. ``date`` is a day of the year (1 to
+DataArray with the coordinates of the DataArray arguments (lazy for dask-backed ones: one task a
+chunk, carrying its part of the numpy arguments; an hourly series is computed in one chunk). ``date`` is a day of the year (1 to
 366) or dates: numpy datetime64, a pandas DatetimeIndex or Series of dates, a DataArray of
 dates. For the hourly methods, dates (local standard time) mark the end of each hour, as station
 files give them; with days of the year, ``hour`` gives the standard clock time of each hour's
@@ -23,6 +24,8 @@ gives NaN in that element only. The Penman-Monteith methods return negative valu
 threads (0: one a CPU, at most ``HYDROKIT_THREADS``), except the hourly methods, which carry the
 night's cloudiness from hour to hour; the results do not depend on it.
 """
+
+import functools
 
 import numpy
 
@@ -86,7 +89,7 @@ def _hour_end(value):
 _SERIES = ("fao56_hourly", "asce_hourly")
 
 
-def _numpy_call(name, converters, options, threads, values):
+def _numpy_call(name, converters, options, threads, *values):
     """The routine on numpy arrays, broadcast together; a series flattened (a single value stays
     one)."""
     arrays = []
@@ -108,6 +111,14 @@ def _numpy_call(name, converters, options, threads, values):
     return result[()] if shape == () else result
 
 
+def _whole_series(name, values):
+    """A series' dask arrays in one chunk: each hour needs the night's cloudiness before it."""
+    if name not in _SERIES:
+        return values
+    return tuple(v.rechunk(-1) if hasattr(v, "dask") and hasattr(v, "chunks") else v
+                 for v in values)
+
+
 def _call(name, arguments, options=(), threads=0):
     """name's routine over ``arguments``, pairs of (converter, value), keeping the type of
     pandas Series and xarray DataArray arguments."""
@@ -115,12 +126,16 @@ def _call(name, arguments, options=(), threads=0):
     values = [value for _, value in arguments]
     if any(type(v).__module__.startswith("xarray") for v in values):
         import xarray
+
+        from . import _by_chunk
+        compute = functools.partial(_numpy_call, name, tuple(converters), tuple(options), threads)
         result = xarray.apply_ufunc(
-            lambda *a: _numpy_call(name, converters, options, threads, a), *values)
+            lambda *a: _by_chunk(compute, name, _whole_series(name, a), numpy.float64), *values,
+            dask="allowed")
         # The dimensions in the order of the argument that has the most of them.
         widest = max((v for v in values if isinstance(v, xarray.DataArray)), key=lambda v: v.ndim)
         return result.transpose(*widest.dims, ...)
-    result = _numpy_call(name, converters, options, threads, values)
+    result = _numpy_call(name, converters, options, threads, *values)
     for value in values:
         if (type(value).__module__.startswith("pandas") and getattr(value, "ndim", 0) == 1
                 and hasattr(value, "index") and numpy.shape(result) == value.shape):

@@ -152,6 +152,40 @@ def test_broadcasting_scalars_and_types_in_give_the_same_types_out():
     assert same_bits(out.values, expected)
 
 
+def test_dask_grids_give_the_in_memory_values_from_their_own_blocks():
+    # Latitudes and dates travel inside each chunk's task, so a chunk needs only its weather.
+    xarray = pytest.importorskip("xarray")
+    dask = pytest.importorskip("dask")
+    rng = numpy.random.default_rng(11)
+    coords = {"lat": numpy.linspace(-60.0, 70.0, 5), "lon": numpy.arange(3.0),
+              "time": pandas.date_range("2023-12-29", periods=8, freq="D")}
+    weather = xarray.Dataset(
+        {name: (("lat", "lon", "time"), rng.uniform(low, high, (5, 3, 8)))
+         for name, low, high in [("tmax", 15, 35), ("tmin", -5, 14), ("ea", 0.3, 2.0),
+                                 ("rs", 2, 30), ("wind", 0, 8)]}, coords=coords)
+    lazy = weather.chunk({"lat": 2, "lon": 2, "time": 3})
+
+    def daily(w):
+        # The time-first dimension order of tmax is the result's.
+        return hydrokit.fao56_daily(tmax=w.tmax.transpose("time", ...), tmin=w.tmin, ea=w.ea,
+                                    rs=w.rs, wind=w.wind, latitude=w.lat, elevation=120.0,
+                                    date=w.time)
+
+    result = daily(lazy)
+    assert result.chunks is not None and result.dims == ("time", "lat", "lon")
+    graph = dict(result.data.__dask_graph__())
+    blocks = {key for name in weather.data_vars
+              for key in dask.core.flatten(lazy[name].data.__dask_keys__())}
+
+    def sources(key):
+        below = dask.core.get_dependencies(graph, key)
+        return {key} if key in blocks or not below else set().union(*map(sources, below))
+
+    for key in dask.core.flatten(result.data.__dask_keys__()):
+        assert sources(key) <= blocks
+    assert result.compute(scheduler="sync").identical(daily(weather))
+
+
 def test_narrow_dtypes_and_strided_grids_give_the_bits_of_float64_copies():
     # Read where they lie: float32 and float16 weather, integer elevations and days, views of
     # every other element, a latitude column against a row of days; the bits of converting each
