@@ -232,20 +232,23 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
     std::size_t misses = 0, new_latitudes = 0;
+    // from[k - 1], kept at hand: a row's cells repeat it one after another.
+    std::size_t source = 0;
     for (std::size_t i = first; i < first + count; ++i) {
       const std::size_t k = i - first;
-      from[k] = i;
       if (i > 0 && j[i] == j[i - 1] && bits_of(phi[i]) == bits_of(phi[i - 1])) {
-        from[k] = k > 0 ? from[k - 1] : i - 1;
+        if (k == 0) source = i - 1;
+        from[k] = source;
         continue;
       }
+      source = from[k] = i;
       if (const Astronomy* sky = kept(j[i], phi[i])) {
         out[i] = *sky;
         continue;
       }
       if (misses > 0 && j[missed[misses - 1]] == j[i] &&
           bits_of(phi[missed[misses - 1]]) == bits_of(phi[i])) {
-        from[k] = missed[misses - 1];
+        source = from[k] = missed[misses - 1];
         continue;
       }
       days[misses] = day(j[i]);
