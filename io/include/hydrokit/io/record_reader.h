@@ -76,7 +76,8 @@ class RecordReader {
   /// blanks, tabs, commas and record ends, and the read takes as many records as its items
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
-  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
+  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...)
+      [[gnu::always_inline]] void read(T&... items) {
     start_read();
     if constexpr (sizeof...(T) > 0) {
       // All on the record where the read starts, each number read where it stands in the
@@ -98,7 +99,7 @@ class RecordReader {
   }
 
   /// Free-form read of as many reals as `values` holds, as one read.
-  void read(std::span<double> values) {
+  [[gnu::always_inline]] void read(std::span<double> values) {
     start_read();
     if (values.empty()) return end_skip();
     const char* p = begin_;
