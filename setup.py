@@ -22,12 +22,12 @@ version = re.search(r"project\(hydrokit VERSION ([0-9.]+)",
 
 # The routine libraries, standard library only: not the programs nor the record I/O layer.
 # Each folder's sources, with its public headers under <folder>/include; the internal threads
-# unit, included from the top of the tree as "threads/threads.h".
+# and cpu units, included from the top of the tree as "threads/threads.h" and "cpu/cpu.h".
 folders = ["fp", "math", "calendar", "penman", "monpet", "covstat", "linfit", "movavg", "refet"]
 routines = ["fp/flags.cpp", "math/exp_log.cpp", "math/exp_log_tables.cpp", "math/limbs.cpp",
             "math/wide_float.cpp", "math/trig.cpp", "math/arrays.cpp", "calendar/doy.cpp",
             "penman/formulas.cpp", "monpet/monthly_pet.cpp", "covstat/covstat.cpp",
-            "linfit/linfit.cpp", "movavg/running_mean.cpp", "threads/threads.cpp",
+            "linfit/linfit.cpp", "movavg/running_mean.cpp", "threads/threads.cpp", "cpu/cpu.cpp",
             "refet/atmosphere.cpp", "refet/radiation.cpp", "refet/soil_heat.cpp",
             "refet/reference_et.cpp", "refet/low_data.cpp"]
 

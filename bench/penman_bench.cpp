@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
 #include "penman/penman_program.h"
@@ -79,6 +80,66 @@ void BM_Et(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_Et);
+
+// A grid as the Python module meets it: days of rows of cells, a latitude per row, the weather
+// of every cell, taken a block of 256 elements at a time (the module's block).
+struct Grid {
+  static constexpr std::size_t days = 16, rows = 64, cells = 64, size = days * rows * cells;
+  static constexpr std::size_t block = 256;
+  std::vector<std::int32_t> j = std::vector<std::int32_t>(size);
+  std::vector<double> phi = std::vector<double>(size), albedo = std::vector<double>(size, 0.23),
+                      z = std::vector<double>(size, 2.0), t = std::vector<double>(size),
+                      rh = std::vector<double>(size), n = std::vector<double>(size),
+                      u = std::vector<double>(size);
+  Grid() {
+    std::mt19937_64 random(2023);
+    std::uniform_real_distribution<double> temperature(-5, 30), humidity(30, 100), sunshine(0, 14),
+        wind(0, 10);
+    for (std::size_t i = 0; i < size; ++i) {
+      j[i] = static_cast<std::int32_t>(60 + i / (rows * cells));
+      phi[i] = 40 + 20.0 * static_cast<double>(i / cells % rows) / (rows - 1);
+      t[i] = temperature(random), rh[i] = humidity(random), n[i] = sunshine(random);
+      u[i] = wind(random);
+    }
+  }
+};
+
+// The astronomy of a grid's elements, a block at a time, kept across blocks.
+void BM_AstronomyOfGrid(benchmark::State& state) {
+  const Grid grid;
+  AstronomyCache cache;
+  std::vector<Astronomy> sky(Grid::block);
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < Grid::size; first += Grid::block) {
+      cache.of(std::span(grid.j).subspan(first, Grid::block),
+               std::span(grid.phi).subspan(first, Grid::block), sky);
+      benchmark::DoNotOptimize(sky.data());
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Grid::size));
+}
+BENCHMARK(BM_AstronomyOfGrid);
+
+// et() of many days over a grid whose astronomy is known, a block at a time.
+void BM_EtOfGrid(benchmark::State& state) {
+  const Grid grid;
+  std::vector<Astronomy> sky(Grid::size);
+  for (std::size_t i = 0; i < Grid::size; ++i) sky[i] = astronomy(grid.j[i], grid.phi[i]);
+  std::vector<double> out(Grid::size);
+  const auto part = [](const auto& values, std::size_t first) {
+    return std::span(values).subspan(first, Grid::block);
+  };
+  for (auto _ : state) {
+    for (std::size_t first = 0; first < Grid::size; first += Grid::block) {
+      et(part(sky, first), part(grid.albedo, first), part(grid.z, first), part(grid.t, first),
+         part(grid.rh, first), part(grid.n, first), part(grid.u, first),
+         std::span(out).subspan(first, Grid::block));
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * Grid::size));
+}
+BENCHMARK(BM_EtOfGrid);
 
 // The whole program in-process: the input parsed from memory, the report formatted into a
 // string. Items are day records.

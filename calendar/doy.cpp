@@ -32,8 +32,9 @@ bool doy_defined(std::int32_t year, std::int32_t month, std::int32_t day) {
 }
 
 std::int32_t doy(std::int32_t year, std::int32_t month, std::int32_t day) {
-  if (!doy_defined(year, month, day)) return 0;
-  return days_before[leap_flag(year) * 13 + (month - 1)] + day;
+  if (month < 1 || month > 13) return 0;
+  const std::int32_t before = days_before[leap_flag(year) * 13 + (month - 1)];
+  return day <= std::numeric_limits<std::int32_t>::max() - before ? before + day : 0;
 }
 
 }  // namespace hydrokit::calendar

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "calendar/yearday_program.h"
 
-#include <hydrokit/calendar/doy.h>
-
 #include "program_support/date_input.h"
 
 namespace hydrokit::calendar {
@@ -19,8 +17,7 @@ void program(shell::Session& session) {
   static constexpr io::Layout ordinal_day{io::IntegerField{3, 3}};
   std::int32_t year = 0, month = 0, day = 0;
   session.input.read(year, month, day);
-  require_doy_defined(session.input, 0, year, month, day);
-  session.output.write(ordinal_day, doy(year, month, day));
+  session.output.write(ordinal_day, doy_of_read(session.input, 0, year, month, day));
 }
 
 }  // namespace hydrokit::calendar

@@ -8,6 +8,8 @@
 
 #include <hydrokit/covstat/covstat.h>
 
+#include "cpu/cpu.h"
+
 namespace hydrokit::covstat {
 
 namespace {
@@ -187,8 +189,7 @@ void product_sums_portable(Work& work, const Strided& x, const Strided& dx, cons
 
 Passes passes() {
 #if defined(__x86_64__) && defined(__GNUC__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return {weighted_sums_avx2, product_sums_avx2};
+  if (cpu::has_avx2()) return {weighted_sums_avx2, product_sums_avx2};
 #endif
   return {weighted_sums_portable, product_sums_portable};
 }

@@ -259,6 +259,25 @@ bool RecordReader::read_line(std::string_view& text) {
   return true;
 }
 
+void RecordReader::read_rest(std::size_t k, std::span<double> values) {
+  first_line_ = last_line_ = line_;
+  for (; k < values.size(); ++k) read_item_slowly(values[k], k);
+  end_read(values.size());
+}
+
+void RecordReader::end_read(std::size_t items) {
+  items_ = items;
+  last_read_items_ = items;
+  if (breaks_.empty()) {
+    taken_on_last_ = items;
+  } else {
+    end_read_over_records();
+  }
+  // The rest of the record is discarded by the next read, not now: the program can answer with
+  // what it has read without waiting for a record end that may come late, or never.
+  discard_pending_ = true;
+}
+
 void RecordReader::end_skip() {
   // A read without items still uses one record, which must exist.
   if (begin_ == end_ && !fill(false)) fail_end(a_record);

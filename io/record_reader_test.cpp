@@ -211,6 +211,34 @@ TEST(FreeFormRead, TheLinesOfAReadOverRecordsAndTheNotesOnThem) {
                     std::string(the_rest_were_not_read)}));
 }
 
+TEST(FreeFormRead, AReadThatLeavesTheInPlaceScanAtAnyItemKeepsItsValuesAndLines) {
+  // A number too long for the scan in place hands the read over to the general path at that
+  // item: the values before and after it, their lines and the notes on the read are the same.
+  for (std::size_t hard = 0; hard < 4; ++hard) {
+    std::string values[] = {"1", "2", "3", "4"};
+    values[hard] += ".00000000000000000000000000";
+    const std::string text =
+        values[0] + " " + values[1] + " " + values[2] + "\n" + values[3] + " 9\n";
+    RecordReader in("standard input", text);
+    in.follow({.one_record = true, .nothing_after = true});
+    double v[4] = {};
+    in.read(v[0], v[1], v[2], v[3]);
+    in.finish();
+    const std::int64_t lines[] = {1, 1, 1, 2};
+    for (std::size_t k = 0; k < 4; ++k) {
+      EXPECT_EQ(v[k], static_cast<double>(k + 1)) << hard << " " << k;
+      EXPECT_EQ(in.item_line(k), lines[k]) << hard << " " << k;
+    }
+    EXPECT_EQ(in.irregularities(),
+              (std::vector<std::string>{
+                  "standard input, line 1: 3 values on a record of 4; the read went on to line 2 "
+                  "for the rest",
+                  "standard input, line 2: 2 values on a record, of which the read of 4 took 1" +
+                      std::string(the_rest_were_not_read)}))
+        << hard;
+  }
+}
+
 TEST(FreeFormRead, FailureCarriesTheTextAndTheItem) {
   // A reader of a report can tell why a value could not be read (movavg: a field of asterisks).
   RecordReader in("standard input", "1 2.5\n3 4 *** 5\n");

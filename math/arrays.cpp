@@ -11,6 +11,7 @@
 #include <hydrokit/math/functions.h>
 
 #include "array_kernels.h"
+#include "cpu/cpu.h"
 
 namespace hydrokit::math {
 namespace detail {
@@ -61,10 +62,9 @@ Available find_available() {
   Available a;
   a.sets[a.count++] = &portable;
 #if defined(HYDROKIT_MATH_HAS_X86_KERNELS)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+  if (cpu::has_avx2() && cpu::has_fma()) {
     a.sets[a.count++] = &avx2;
-    if (__builtin_cpu_supports("avx512f")) a.sets[a.count++] = &avx512;
+    if (cpu::has_avx512f()) a.sets[a.count++] = &avx512;
   }
 #endif
   return a;

@@ -10,6 +10,7 @@
 #include <hydrokit/fp/flags.h>
 #include <hydrokit/movavg/running_mean.h>
 
+#include "cpu/cpu.h"
 #include "movavg/kernels.h"
 #include "threads/threads.h"
 
@@ -108,9 +109,8 @@ namespace kernels {
 std::vector<Kernel> supported() {
   std::vector<Kernel> found;
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) found.push_back({"avx512f", 64, sum_groups_avx512});
-  if (__builtin_cpu_supports("avx2")) found.push_back({"avx2", 32, sum_groups_avx2});
+  if (cpu::has_avx512f()) found.push_back({"avx512f", 64, sum_groups_avx512});
+  if (cpu::has_avx2()) found.push_back({"avx2", 32, sum_groups_avx2});
 #endif
   found.push_back({"generic", 16, sum_groups_generic});
   return found;

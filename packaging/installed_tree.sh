@@ -23,9 +23,10 @@ check_installed_tree() {
     fi
   done
   have include/hydrokit/io/record_reader.h
-  # The internal units' headers (the run shell, descriptors, threads, the programs' checks).
+  # The internal units' headers (the run shell, descriptors, threads, the processor's vector
+  # instruction sets, et()'s paths, the programs' checks).
   for file in $(find "$prefix/include" \( -name shell.h -o -name descriptor.h -o -name threads.h \
-      -o -name date_input.h \) -printf '%P\n' 2>/dev/null); do
+      -o -name cpu.h -o -name et_paths.h -o -name date_input.h \) -printf '%P\n' 2>/dev/null); do
     echo "installed, though internal: include/$file" >&2
     missing=1
   done

@@ -9,14 +9,23 @@
 #include <stdexcept>
 #include <string>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/math/arrays.h>
 #include <hydrokit/math/functions.h>
 #include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
+#include "cpu/cpu.h"
+#include "penman/et_paths.h"
+
 namespace hydrokit::penman {
 namespace {
+
+using detail::EtBlock;
 
 constexpr double pi = 3.141592653589793;
 constexpr double ln10 = 2.302585092994046;
@@ -223,20 +232,23 @@ void AstronomyCache::of(std::span<const std::int32_t> j, std::span<const double>
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
     std::size_t misses = 0, new_latitudes = 0;
+    // from[k - 1], kept at hand: a row's cells repeat it one after another.
+    std::size_t source = 0;
     for (std::size_t i = first; i < first + count; ++i) {
       const std::size_t k = i - first;
-      from[k] = i;
       if (i > 0 && j[i] == j[i - 1] && bits_of(phi[i]) == bits_of(phi[i - 1])) {
-        from[k] = k > 0 ? from[k - 1] : i - 1;
+        if (k == 0) source = i - 1;
+        from[k] = source;
         continue;
       }
+      source = from[k] = i;
       if (const Astronomy* sky = kept(j[i], phi[i])) {
         out[i] = *sky;
         continue;
       }
       if (misses > 0 && j[missed[misses - 1]] == j[i] &&
           bits_of(phi[missed[misses - 1]]) == bits_of(phi[i])) {
-        from[k] = missed[misses - 1];
+        source = from[k] = missed[misses - 1];
         continue;
       }
       days[misses] = day(j[i]);
@@ -300,24 +312,27 @@ namespace {
                      n);
 }
 
-// A block of et() whose es(T) is known, one array each.
-struct EtBlock {
-  const double *qa, *np, *es, *albedo, *log_z, *t, *rh, *n, *u;
-  double* out;
-};
-
-// The two element-wise stages of et() over a block, on either side of es(T)'s exp10 over the
-// block: IEEE arithmetic without contraction (sqrt correctly rounded), the same bits in every
-// lane and as the scalar form.
+// The element-wise stages of et() over a block, on either side of es(T)'s exp10 over the block:
+// IEEE arithmetic without contraction (sqrt correctly rounded), the same bits in every lane and
+// as the scalar form. The square root has a stage of its own: the toolkit keeps errno, so the
+// compiler vectorises no loop that calls sqrt, and each path takes it its own way.
 [[gnu::always_inline]] inline void exponents(const double* t, double* out, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) out[k] = vapour_exponent(t[k]);
 }
 
-[[gnu::always_inline]] inline void et_block(const EtBlock& b, std::size_t count) {
+[[gnu::always_inline]] inline void actual_of_block(const EtBlock& b, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) b.ea[k] = actual(b.es[k], b.rh[k]);
+}
+
+[[gnu::always_inline]] inline void combination_of_block(const EtBlock& b, std::size_t count) {
   for (std::size_t k = 0; k < count; ++k) {
-    b.out[k] =
-        et_of(b.qa[k], b.np[k], b.es[k], b.albedo[k], b.log_z[k], b.t[k], b.rh[k], b.n[k], b.u[k]);
+    b.out[k] = combination(b.es[k], b.ea[k], b.root_ea[k], b.qa[k], b.np[k],
+                           wind_function(b.u[k], b.log_z[k]), b.albedo[k], b.t[k], b.n[k]);
   }
+}
+
+void roots_portable(const double* x, double* out, std::size_t count) {
+  for (std::size_t k = 0; k < count; ++k) out[k] = std::sqrt(x[k]);
 }
 
 // Each stage compiled for the build's machine and, on x86-64 with GCC, for AVX2 too, chosen at
@@ -326,15 +341,27 @@ struct EtBlock {
 #define HYDROKIT_PENMAN_AVX2 1
 #define HYDROKIT_PENMAN_VECTOR \
   gnu::target("avx2"), gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")
-bool has_avx2() {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2;
-}
 [[HYDROKIT_PENMAN_VECTOR]] void exponents_avx2(const double* t, double* out, std::size_t count) {
   exponents(t, out, count);
 }
+
+// Four square roots at a time, correctly rounded as std::sqrt's. A lane below zero is taken
+// again by std::sqrt, which gives its NaN and sets errno as the scalar form does.
+[[gnu::target("avx2")]] void roots_avx2(const double* x, double* out, std::size_t count) {
+  std::size_t k = 0;
+  for (; k + 4 <= count; k += 4) {
+    const __m256d v = _mm256_loadu_pd(x + k);
+    _mm256_storeu_pd(out + k, _mm256_sqrt_pd(v));
+    const int below_zero = _mm256_movemask_pd(_mm256_cmp_pd(v, _mm256_setzero_pd(), _CMP_LT_OQ));
+    if (below_zero != 0) roots_portable(x + k, out + k, 4);
+  }
+  roots_portable(x + k, out + k, count - k);
+}
+
 [[HYDROKIT_PENMAN_VECTOR]] void et_block_avx2(const EtBlock& b, std::size_t count) {
-  et_block(b, count);
+  actual_of_block(b, count);
+  roots_avx2(b.ea, b.root_ea, count);
+  combination_of_block(b, count);
 }
 #undef HYDROKIT_PENMAN_VECTOR
 #endif
@@ -343,21 +370,9 @@ void exponents_portable(const double* t, double* out, std::size_t count) {
   exponents(t, out, count);
 }
 void et_block_portable(const EtBlock& b, std::size_t count) {
-  et_block(b, count);
-}
-
-void exponents_of_block(const double* t, double* out, std::size_t count) {
-#ifdef HYDROKIT_PENMAN_AVX2
-  if (has_avx2()) return exponents_avx2(t, out, count);
-#endif
-  exponents_portable(t, out, count);
-}
-
-void et_of_block(const EtBlock& b, std::size_t count) {
-#ifdef HYDROKIT_PENMAN_AVX2
-  if (has_avx2()) return et_block_avx2(b, count);
-#endif
-  et_block_portable(b, count);
+  actual_of_block(b, count);
+  roots_portable(b.ea, b.root_ea, count);
+  combination_of_block(b, count);
 }
 
 }  // namespace
@@ -370,6 +385,24 @@ double et(const Astronomy& sky, double albedo, double z, double t, double rh, do
 void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::span<const double> z,
         std::span<const double> t, std::span<const double> rh, std::span<const double> n,
         std::span<const double> u, std::span<double> out) {
+  detail::et_by(detail::et_paths().back(), sky, albedo, z, t, rh, n, u, out);
+}
+
+namespace detail {
+
+std::span<const EtPath> et_paths() {
+  static constexpr EtPath portable{"portable", exponents_portable, et_block_portable};
+#ifdef HYDROKIT_PENMAN_AVX2
+  static constexpr EtPath avx2{"avx2", exponents_avx2, et_block_avx2};
+  static const std::array<EtPath, 2> both{portable, avx2};
+  if (cpu::has_avx2()) return both;
+#endif
+  return {&portable, 1};
+}
+
+void et_by(const EtPath& path, std::span<const Astronomy> sky, std::span<const double> albedo,
+           std::span<const double> z, std::span<const double> t, std::span<const double> rh,
+           std::span<const double> n, std::span<const double> u, std::span<double> out) {
   const std::size_t size = out.size();
   require_size("et", "sky", sky.size(), size);
   require_size("et", "albedo", albedo.size(), size);
@@ -380,13 +413,13 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
   require_size("et", "u", u.size(), size);
   if (size == 0) return;
   constexpr std::size_t block = 256;
-  std::array<double, block> qa, np_j, es_t, log_z;
+  std::array<double, block> qa, np_j, es_t, log_z, ea_t, root_ea;
   // The logarithm of the height is taken again only where the height changes (bit for bit).
   std::uint64_t height = std::bit_cast<std::uint64_t>(z[0]);
   double logarithm = log_height(z[0]);
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
-    exponents_of_block(t.data() + first, es_t.data(), count);
+    path.exponents(t.data() + first, es_t.data(), count);
     math::exp10(std::span<const double>(es_t.data(), count), std::span<double>(es_t.data(), count));
     for (std::size_t k = 0; k < count; ++k) {
       const auto bits = std::bit_cast<std::uint64_t>(z[first + k]);
@@ -398,12 +431,14 @@ void et(std::span<const Astronomy> sky, std::span<const double> albedo, std::spa
       qa[k] = sky[first + k].extraterrestrial;
       np_j[k] = sky[first + k].day_length;
     }
-    et_of_block(
-        {qa.data(), np_j.data(), es_t.data(), albedo.data() + first, log_z.data(), t.data() + first,
-         rh.data() + first, n.data() + first, u.data() + first, out.data() + first},
-        count);
+    path.block({qa.data(), np_j.data(), es_t.data(), albedo.data() + first, log_z.data(),
+                t.data() + first, rh.data() + first, n.data() + first, u.data() + first,
+                ea_t.data(), root_ea.data(), out.data() + first},
+               count);
   }
 }
+
+}  // namespace detail
 
 double et(double albedo, double phi, double z, std::int32_t year, std::int32_t month,
           std::int32_t day, double t, double rh, double n, double u) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,6 +12,8 @@
 
 #include <hydrokit/calendar/doy.h>
 #include <hydrokit/penman/formulas.h>
+
+#include "penman/et_paths.h"
 
 namespace hydrokit::penman {
 namespace {
@@ -143,6 +146,12 @@ TEST(Formulas, EtMatchesThePlainCompositionBitForBit) {
   }
 }
 
+bool same_or_both_nan(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b) ||
+         (std::isnan(a) && std::isnan(b));
+}
+
+// Every path this processor runs, against the scalar et() of each day.
 TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
   std::mt19937_64 random(1222);
   std::uniform_real_distribution<double> albedo(-0.2, 1.2), phi(-90, 90), z(-1, 30), t(-60, 60),
@@ -161,12 +170,13 @@ TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
     r[k] = rh(random), s_[k] = n(random), w[k] = u(random);
   }
   tt[3] = std::numeric_limits<double>::quiet_NaN(), tt[4] = -237.3, tt[5] = 1e300;
-  et(sky, a, h, tt, r, s_, w, out);
-  for (std::size_t k = 0; k < size; ++k) {
-    const double one = et(sky[k], a[k], h[k], tt[k], r[k], s_[k], w[k]);
-    EXPECT_TRUE(std::bit_cast<std::uint64_t>(out[k]) == std::bit_cast<std::uint64_t>(one) ||
-                (std::isnan(out[k]) && std::isnan(one)))
-        << k;
+  ASSERT_FALSE(detail::et_paths().empty());
+  for (const detail::EtPath& path : detail::et_paths()) {
+    detail::et_by(path, sky, a, h, tt, r, s_, w, out);
+    for (std::size_t k = 0; k < size; ++k) {
+      const double one = et(sky[k], a[k], h[k], tt[k], r[k], s_[k], w[k]);
+      EXPECT_TRUE(same_or_both_nan(out[k], one)) << path.name << ", day " << k;
+    }
   }
   std::vector<double> fewer(size - 1);
   EXPECT_THROW(et(sky, a, h, fewer, r, s_, w, out), std::invalid_argument);
@@ -175,6 +185,31 @@ TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
     ADD_FAILURE() << "no exception";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "penman::et: argument 'u' holds 999 values, not the 1000 of 'out'");
+  }
+}
+
+// The square root of ea, whose argument is below zero where RH is: each path gives the scalar
+// et()'s bits (its NaN included, the only one in play) and leaves errno as it does. The day is
+// one of eight, so that a vector path takes it in a full vector.
+TEST(Formulas, EtOfManyDaysTakesTheSquareRootAsTheScalarForm) {
+  const Astronomy sky = astronomy(196, 50.0);
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double humidity : {-5.0, -0.0, 0.0, 70.0, -inf, -1e-300}) {
+    const std::size_t size = 8, day = 5;
+    std::vector<Astronomy> skies(size, sky);
+    std::vector<double> a(size, 0.23), h(size, 2.0), tt(size, 20.0), r(size, 70.0), s_(size, 8.0),
+        w(size, 2.0), out(size);
+    r[day] = humidity;
+    errno = 0;
+    const double one = et(sky, 0.23, 2.0, 20.0, humidity, 8.0, 2.0);
+    const int scalar_errno = errno;
+    for (const detail::EtPath& path : detail::et_paths()) {
+      errno = 0;
+      detail::et_by(path, skies, a, h, tt, r, s_, w, out);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(out[day]), std::bit_cast<std::uint64_t>(one))
+          << path.name << ", RH " << humidity;
+      EXPECT_EQ(errno, scalar_errno) << path.name << ", RH " << humidity;
+    }
   }
 }
 

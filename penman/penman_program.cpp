@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include <hydrokit/calendar/doy.h>
 #include <hydrokit/penman/astronomy_cache.h>
 #include <hydrokit/penman/formulas.h>
 
@@ -54,10 +53,9 @@ void program(shell::Session& session) {
     std::int32_t year = 0, month = 0, day = 0;
     double t = 0, rh = 0, sunshine = 0, wind = 0, precipitation = 0;
     session.input.read(year, month, day, t, rh, sunshine, wind, precipitation);
-    calendar::require_doy_defined(session.input, 0, year, month, day);
+    const std::int32_t j = calendar::doy_of_read(session.input, 0, year, month, day);
 
     // et(albedo, latitude, height, year, month, day, ...), with the day's astronomy kept.
-    const std::int32_t j = calendar::doy(year, month, day);
     const double evapotranspiration =
         et(sky.of(j, latitude), albedo, height, t, rh, sunshine, wind) * factor;
     et_total += evapotranspiration;

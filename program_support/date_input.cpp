@@ -3,13 +3,10 @@
 
 #include <string>
 
-#include <hydrokit/calendar/doy.h>
-
 namespace hydrokit::calendar {
 
-void require_doy_defined(const io::RecordReader& input, std::size_t year_item, std::int32_t year,
-                         std::int32_t month, std::int32_t day) {
-  if (doy_defined(year, month, day)) return;
+void reject_undefined_doy(const io::RecordReader& input, std::size_t year_item, std::int32_t month,
+                          std::int32_t day) {
   if (month < 1 || month > 13) {
     input.reject(year_item + 1, "month " + std::to_string(month) + " is outside 1 to 13");
   }

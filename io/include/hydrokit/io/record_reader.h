@@ -76,20 +76,39 @@ class RecordReader {
   /// blanks, tabs, commas and record ends, and the read takes as many records as its items
   /// need. With no items, skips one record. Throws InputError.
   template <class... T>
-  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...) void read(T&... items) {
+  requires((std::same_as<T, std::int32_t> || std::same_as<T, double>)&&...)
+      [[gnu::always_inline]] void read(T&... items) {
     start_read();
-    [&]<std::size_t... K>(std::index_sequence<K...>) __attribute__((always_inline)) {
-      (read_item(items, K), ...);
+    if constexpr (sizeof...(T) > 0) {
+      // All on the record where the read starts, each number read where it stands in the
+      // buffer; from the first item that is not, the general path.
+      const char* p = begin_;
+      std::size_t k = 0;
+      const bool whole = [&]<std::size_t... K>(std::index_sequence<K...>)
+          __attribute__((always_inline)) {
+        return ((scan_item(p, items, K) || (k = K, false)) && ...);
+      }
+      (std::index_sequence_for<T...>{});
+      begin_ = p;
+      if (!whole) [[unlikely]]
+        return read_rest(k, items...);
+      end_read_on_one_record(sizeof...(T));
+    } else {
+      end_skip();
     }
-    (std::index_sequence_for<T...>{});
-    end_read(sizeof...(T));
   }
 
   /// Free-form read of as many reals as `values` holds, as one read.
-  void read(std::span<double> values) {
+  [[gnu::always_inline]] void read(std::span<double> values) {
     start_read();
-    for (std::size_t k = 0; k < values.size(); ++k) read_item(values[k], k);
-    end_read(values.size());
+    if (values.empty()) return end_skip();
+    const char* p = begin_;
+    std::size_t k = 0;
+    while (k < values.size() && scan_item(p, values[k], k)) ++k;
+    begin_ = p;
+    if (k < values.size()) [[unlikely]]
+      return read_rest(k, values);
+    end_read_on_one_record(values.size());
   }
 
   /// Read of one record by the columns of `layout`: each number field's columns, blanks
@@ -187,17 +206,20 @@ class RecordReader {
   void read_columns(std::size_t first, std::size_t width, double& value, std::size_t item);
 
   // The hot path of a free-form read, inline in the caller: one scan over the buffer that passes
-  // over the separators, reads a short number where it stands and finds its end. Anything else
-  // (the end of the buffer, a long or malformed number, NaN) is left to the out-of-line path,
-  // which starts again from the same place. The line of each value is not kept: only where a
-  // read goes on to a new record (see note_line).
-  static bool is_separator(char c) { return separator_table[static_cast<unsigned char>(c)]; }
-  static constexpr std::array<bool, 256> separator_table = [] {
+  // over the blanks between the values of one record, reads each short number where it stands
+  // and finds its end, the place kept in a register until the read ends. Anything else (a
+  // record end, the end of the buffer, a long or malformed number, NaN) is left to the
+  // out-of-line path, which goes on from the same item and place.
+  enum : unsigned char { value_byte, blank_byte, record_end };
+  static bool is_separator(char c) { return byte_class[static_cast<unsigned char>(c)]; }
+  static constexpr std::array<unsigned char, 256> byte_class = [] {
     // Blanks, tabs, commas and the carriage return of CR LF separate values, as record ends do.
-    std::array<bool, 256> table{};
-    for (const unsigned char c : {' ', '\t', ',', '\r', '\n', '\v', '\f'}) table[c] = true;
+    std::array<unsigned char, 256> table{};
+    for (const unsigned char c : {' ', '\t', ',', '\r', '\v', '\f'}) table[c] = blank_byte;
+    table['\n'] = record_end;
     return table;
   }();
+  static unsigned char class_of(char c) { return byte_class[static_cast<unsigned char>(c)]; }
 
   [[gnu::always_inline]] void start_read() {
     breaks_.clear();
@@ -205,23 +227,19 @@ class RecordReader {
     if (discard_pending_) discard_line_end();
     last_read_items_ = 0;
   }
-  [[gnu::always_inline]] void end_read(std::size_t items) {
-    items_ = items;
-    if (items == 0) return end_skip();
-    last_read_items_ = items;
-    if (breaks_.empty()) [[likely]] {
-      taken_on_last_ = items;
-    } else {
-      end_read_over_records();
-    }
+  // A read whose items all stood on the record at line_.
+  [[gnu::always_inline]] void end_read_on_one_record(std::size_t items) {
+    first_line_ = last_line_ = line_;
+    items_ = last_read_items_ = taken_on_last_ = items;
     // The rest of the record is discarded by the next read, not now: the program can answer
     // with what it has read without waiting for a record end that may come late, or never.
     discard_pending_ = true;
   }
+  void end_read(std::size_t items);
   // The rest of the last read's record, when it is only separators before its line end.
   [[gnu::always_inline]] void discard_line_end() {
     const char* p = begin_;
-    while (p < end_ && *p != '\n' && is_separator(*p)) ++p;
+    while (p < end_ && class_of(*p) == blank_byte) ++p;
     if (p < end_ && *p == '\n') [[likely]] {
       begin_ = p + 1;
       ++line_;
@@ -230,40 +248,27 @@ class RecordReader {
     }
     discard_rest_of_record();
   }
-  // Passes over the separators that the buffer holds: true when a value starts at begin_.
-  [[gnu::always_inline]] bool skip_in_buffer() {
-    const char* p = begin_;
-    std::int64_t line = line_;
-    for (; p < end_ && is_separator(*p); ++p) line += *p == '\n';
-    begin_ = p;
-    line_ = line;
-    return p < end_;
-  }
-  // Item `k` of the read starts on line_. The lines of a read are kept only where they change.
-  [[gnu::always_inline]] void note_line(std::size_t k) {
-    if (k == 0) {
-      first_line_ = last_line_ = line_;
-    } else if (line_ != last_line_) [[unlikely]] {
-      note_break(k);
+  // Item `k` of a read whose items before it were read in place on this record, `p` at the
+  // separator after the last of them (for k = 0, where the read starts): reads it in place,
+  // true, or leaves `p` where the general path goes on, false.
+  template <class T>
+  [[gnu::always_inline]] bool scan_item(const char*& p, T& value, std::size_t k) const {
+    const char* q = p;
+    if (k > 0) {
+      if (*q == '\n') return false;
+      ++q;
     }
+    while (q != end_ && class_of(*q) == blank_byte) ++q;
+    p = q;
+    // A scan that does not start at a value (at a record end or at the end of the buffer) fails.
+    T v;
+    const char* const stop = scan(q, end_, v);
+    if (stop == nullptr || stop == end_ || !is_separator(*stop)) return false;
+    value = v;
+    p = stop;
+    return true;
   }
-  [[gnu::always_inline]] void read_item(std::int32_t& value, std::size_t k) {
-    if (skip_in_buffer()) [[likely]] {
-      note_line(k);
-      if (scan_here(value)) [[likely]]
-        return;
-    }
-    read_item_slowly(value, k);
-  }
-  [[gnu::always_inline]] void read_item(double& value, std::size_t k) {
-    if (skip_in_buffer()) [[likely]] {
-      note_line(k);
-      if (scan_here(value)) [[likely]]
-        return;
-    }
-    read_item_slowly(value, k);
-  }
-  // A number that number_text's fast path reads, ended by a separator in the buffer.
+  // A number that number_text's fast path reads.
   [[gnu::always_inline]] static const char* scan(const char* first, const char* last,
                                                  std::int32_t& value) {
     return scan_integer(first, last, value);
@@ -272,14 +277,25 @@ class RecordReader {
                                                  double& value) {
     return scan_short_decimal(first, last, value);
   }
-  template <class T>
-  [[gnu::always_inline]] bool scan_here(T& value) {
-    T v;
-    const char* const stop = scan(begin_, end_, v);
-    if (stop == nullptr || stop == end_ || !is_separator(*stop)) return false;
-    value = v;
-    begin_ = stop;
-    return true;
+  // The items from `k` of a read whose items before it stood on the record at line_, by the
+  // general path.
+  template <class... T>
+  [[gnu::cold, gnu::noinline]] void read_rest(std::size_t k, T&... items) {
+    first_line_ = last_line_ = line_;
+    [&]<std::size_t... K>(std::index_sequence<K...>) {
+      ((K >= k ? read_item_slowly(items, K) : void()), ...);
+    }
+    (std::index_sequence_for<T...>{});
+    end_read(sizeof...(T));
+  }
+  void read_rest(std::size_t k, std::span<double> values);
+  // Item `k` of the read starts on line_. The lines of a read are kept only where they change.
+  void note_line(std::size_t k) {
+    if (k == 0) {
+      first_line_ = last_line_ = line_;
+    } else if (line_ != last_line_) {
+      note_break(k);
+    }
   }
   void read_item_slowly(std::int32_t& value, std::size_t k);
   void read_item_slowly(double& value, std::size_t k);
