@@ -108,6 +108,11 @@ namespace scan_detail {
 
 inline constexpr std::uint64_t zeros = 0x3030303030303030u;  // '0' in every byte
 
+// A byte's digit, 10 or more when it is not one.
+[[gnu::always_inline]] inline std::uint64_t digit_of(char c) {
+  return static_cast<std::uint64_t>(static_cast<unsigned char>(c)) - '0';
+}
+
 // The bytes of eight less '0' each (`d`) that are not digits, bit 7 of each. A byte below '0'
 // borrows from the bytes after it, and one above '9' may carry into them, but never into the
 // bytes before it: up to the first byte that is not a digit, each byte is found as it stands.
@@ -123,8 +128,8 @@ inline constexpr std::uint64_t zeros = 0x3030303030303030u;  // '0' in every byt
 }
 
 // The number of bytes before the first byte marked in `marks` (not 0), 0 to 7.
-[[gnu::always_inline]] inline int digits_before(std::uint64_t marks) {
-  return __builtin_ctzll(marks) >> 3;  // marks is not 0: no test for it
+[[gnu::always_inline]] inline unsigned digits_before(std::uint64_t marks) {
+  return static_cast<unsigned>(__builtin_ctzll(marks)) >> 3;  // marks is not 0: no test for it
 }
 
 // The integer of eight digits' values, one a byte, the first the lowest byte: combined in pairs,
@@ -137,9 +142,15 @@ inline constexpr std::uint64_t zeros = 0x3030303030303030u;  // '0' in every byt
   return ((d & pairs) * by_100 + ((d >> 16) & pairs) * by_1) >> 32;
 }
 
+// The integer of four digits' values, one a byte, the first the lowest byte.
+[[gnu::always_inline]] inline std::uint32_t four_digits(std::uint32_t d) {
+  d = d * 10 + (d >> 8);  // the pairs of digits in bytes 0 and 2
+  return (d & 0xff) * 100 + ((d >> 16) & 0xff);
+}
+
 // The integer of the first `n` (1 to 8) digits of `d` (eight bytes less '0' each): moved to the
 // top, so that the bytes after them drop out and zeros lead.
-[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t d, int n) {
+[[gnu::always_inline]] inline std::uint64_t digits_value(std::uint64_t d, unsigned n) {
   return eight_digits(d << (64 - 8 * n));
 }
 
@@ -160,14 +171,12 @@ template <bool words>
         p += 8;
         continue;
       }
-      const int n = digits_before(ends);
+      const unsigned n = digits_before(ends);
       if (n != 0) w = w * powers_of_ten[n] + digits_value(d, n);
       return p + n;
     }
   }
-  for (; p != last && digits_detail::is_digit(*p); ++p) {
-    w = w * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
+  for (std::uint64_t digit; p != last && (digit = digit_of(*p)) < 10; ++p) w = w * 10 + digit;
   return p;
 }
 
@@ -184,7 +193,7 @@ template <bool words>
     const std::uint64_t d = load_eight(p) - zeros;
     const std::uint64_t ends = not_digits(d);
     if (ends != 0) [[likely]] {
-      const int n = digits_before(ends);
+      const unsigned n = digits_before(ends);
       if (n == 0) return nullptr;
       magnitude = digits_value(d, n);
       p += n;
@@ -192,14 +201,14 @@ template <bool words>
       magnitude = digits_value(d, 8);
       p += 8;
       const char* const stop = last - p > 2 ? p + 2 : last;
-      for (; p != stop && digits_detail::is_digit(*p); ++p) {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+      for (std::uint64_t digit; p != stop && (digit = digit_of(*p)) < 10; ++p) {
+        magnitude = magnitude * 10 + digit;
       }
     }
   } else {
     const char* const stop = last - p > 10 ? p + 10 : last;
-    for (; p != stop && digits_detail::is_digit(*p); ++p) {
-      magnitude = magnitude * 10 + static_cast<std::uint64_t>(*p - '0');
+    for (std::uint64_t digit; p != stop && (digit = digit_of(*p)) < 10; ++p) {
+      magnitude = magnitude * 10 + digit;
     }
   }
   const std::uint64_t limit = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
@@ -249,14 +258,16 @@ template <bool words>
   const char* const whole = p;
   std::uint64_t w = 0;
   std::ptrdiff_t power = 0;
+  bool wide = false;  // the digits run on beyond eight bytes: read eight at a time
   if (words && last - p >= 8) [[likely]] {
     // The common case from one load: digits, perhaps with one point, that end within the eight
     // bytes, without an exponent. Where they end is found first, from the bytes alone, and the
     // rest is worked out beside it.
     const std::uint64_t x = load_eight(p);
     const std::uint64_t ends = not_in_number(x);
-    if (ends != 0) [[likely]] {
-      const int end = digits_before(ends);
+    wide = ends == 0;
+    if (!wide) [[likely]] {
+      const unsigned end = digits_before(ends);
       const std::uint64_t before_end = (ends ^ (ends - 1)) >> 8;  // the bytes before `end`
       // Before the end, the bytes are digits, points and slashes; those with bit 4 clear are
       // the points and slashes.
@@ -264,7 +275,7 @@ template <bool words>
       // At most one of them, and that one a point ('.', bit 0 clear), and no exponent after the
       // digits.
       const std::uint64_t other = (points & (points - 1)) | (x & points >> 4);
-      if (other == 0 && (p[end] | 0x21) != 'e') {
+      if (other == 0 && (p[end] | 0x21) != 'e') [[likely]] {
         if (before_end <= 0xff && end - (points != 0) == 0) return nullptr;  // no digits
         // The digits' values, the point's byte cleared (0x0e, 14 times the point's bit 0), and
         // those before the point (or before the end, without one) moved one byte up over it,
@@ -277,20 +288,24 @@ template <bool words>
         const std::uint64_t at_point = (marks & (0 - marks)) >> 4;
         const std::uint64_t joined = values + 255 * (values & (at_point - 1));
         static constexpr double by_point[] = {1e7, 1e6, 1e5, 1e4, 1e3, 1e2, 1e1, 1e0};
-        const double v = static_cast<double>(eight_digits(joined)) / by_point[digits_before(marks)];
+        const unsigned point = digits_before(marks);
+        // Up to three bytes, the digits are in the first four, the point (or end) among them:
+        // the integer of those four is that of the eight over 10^4.
+        const double v =
+            end < 4 ? static_cast<double>(four_digits(static_cast<std::uint32_t>(joined))) /
+                          by_point[point + 4]
+                    : static_cast<double>(eight_digits(joined)) / by_point[point];
         value = negative ? -v : v;
         return p + end;
       }
     }
-    p = digit_run<words>(p, last, w);
-  } else {
-    p = digit_run<false>(p, last, w);
   }
+  p = wide ? digit_run<true>(p, last, w) : digit_run<false>(p, last, w);
   // More than 19 digits wrap around (unsigned arithmetic) and are refused by their count.
   std::ptrdiff_t digits = p - whole;
   if (p != last && *p == '.') {
     const char* const fraction = ++p;
-    p = digit_run<words>(p, last, w);
+    p = wide ? digit_run<true>(p, last, w) : digit_run<false>(p, last, w);
     power = fraction - p;
     digits -= power;
   }
