@@ -413,20 +413,31 @@ void et_by(const EtPath& path, std::span<const Astronomy> sky, std::span<const d
   require_size("et", "u", u.size(), size);
   if (size == 0) return;
   constexpr std::size_t block = 256;
-  std::array<double, block> qa, np_j, es_t, log_z, ea_t, root_ea;
-  // The logarithm of the height is taken again only where the height changes (bit for bit).
+  std::array<double, block> qa, np_j, es_t, log_z, ea_t, root_ea, heights;
+  std::array<std::size_t, block> height_changes;
+  // The logarithm of the height is taken again only where the height changes (bit for bit):
+  // those of a block together, with its array form.
   std::uint64_t height = std::bit_cast<std::uint64_t>(z[0]);
   double logarithm = log_height(z[0]);
   for (std::size_t first = 0; first < size; first += block) {
     const std::size_t count = std::min(block, size - first);
     path.exponents(t.data() + first, es_t.data(), count);
     math::exp10(std::span<const double>(es_t.data(), count), std::span<double>(es_t.data(), count));
+    std::size_t changes = 0;
     for (std::size_t k = 0; k < count; ++k) {
       const auto bits = std::bit_cast<std::uint64_t>(z[first + k]);
       if (bits != height) {
         height = bits;
-        logarithm = log_height(z[first + k]);
+        height_changes[changes] = k;
+        heights[changes++] = z[first + k] * 100;
       }
+    }
+    if (changes > 0) {
+      math::log(std::span<const double>(heights.data(), changes),
+                std::span<double>(heights.data(), changes));
+    }
+    for (std::size_t k = 0, change = 0; k < count; ++k) {
+      if (change < changes && height_changes[change] == k) logarithm = heights[change++];
       log_z[k] = logarithm;
       qa[k] = sky[first + k].extraterrestrial;
       np_j[k] = sky[first + k].day_length;

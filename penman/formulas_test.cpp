@@ -194,7 +194,8 @@ TEST(Formulas, EtOfManyDaysIsEtOfEachBitForBit) {
 TEST(Formulas, EtOfManyDaysTakesTheSquareRootAsTheScalarForm) {
   const Astronomy sky = astronomy(196, 50.0);
   const double inf = std::numeric_limits<double>::infinity();
-  for (const double humidity : {-5.0, -0.0, 0.0, 70.0, -inf, -1e-300}) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const double humidity : {-5.0, -0.0, 0.0, 70.0, -inf, -1e-300, nan, -nan}) {
     const std::size_t size = 8, day = 5;
     std::vector<Astronomy> skies(size, sky);
     std::vector<double> a(size, 0.23), h(size, 2.0), tt(size, 20.0), r(size, 70.0), s_(size, 8.0),

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -67,16 +68,30 @@ class CachedEt {
   void block(std::size_t count, const double* albedo, const double* phi, const double* z,
              const int32_t* year, const int32_t* month, const int32_t* day, const double* t,
              const double* rh, const double* n, const double* u, double* out) {
+    // The elements in runs of one date and one latitude (a grid's row of cells): each run's
+    // day of the year and astronomy taken once, then given to each of its elements.
     std::array<int32_t, block_elements> j;
+    std::array<double, block_elements> latitude;
+    std::array<std::size_t, block_elements> run_of;
+    std::size_t runs = 0;
     for (std::size_t k = 0; k < count; ++k) {
-      // A grid's cells share their date: its day of the year is taken once for them.
-      if (year[k] != year_ || month[k] != month_ || day[k] != day_) {
+      const bool new_date = year[k] != year_ || month[k] != month_ || day[k] != day_;
+      if (new_date) {
         year_ = year[k], month_ = month[k], day_ = day[k];
         j_ = hydrokit::calendar::doy(year_, month_, day_);
       }
-      j[k] = j_;
+      if (runs == 0 || new_date ||
+          std::bit_cast<std::uint64_t>(phi[k]) !=
+              std::bit_cast<std::uint64_t>(latitude[runs - 1])) {
+        j[runs] = j_;
+        latitude[runs] = phi[k];
+        ++runs;
+      }
+      run_of[k] = runs - 1;
     }
-    cache_.of(std::span(j.data(), count), std::span(phi, count), std::span(sky_.data(), count));
+    cache_.of(std::span(j.data(), runs), std::span(latitude.data(), runs),
+              std::span(run_sky_.data(), runs));
+    for (std::size_t k = 0; k < count; ++k) sky_[k] = run_sky_[run_of[k]];
     using Values = std::span<const double>;
     hydrokit::penman::et(std::span(sky_.data(), count), Values(albedo, count), Values(z, count),
                          Values(t, count), Values(rh, count), Values(n, count), Values(u, count),
@@ -85,7 +100,7 @@ class CachedEt {
 
  private:
   hydrokit::penman::AstronomyCache cache_;
-  std::array<hydrokit::penman::Astronomy, block_elements> sky_;
+  std::array<hydrokit::penman::Astronomy, block_elements> sky_, run_sky_;
   int32_t year_ = 0, month_ = 0, day_ = 0;
   int32_t j_ = hydrokit::calendar::doy(0, 0, 0);
 };

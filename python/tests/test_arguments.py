@@ -85,6 +85,17 @@ def test_et_keeps_the_bits_where_days_and_latitudes_repeat():
     columns[5] = rng.integers(0, 4, 6000, dtype=numpy.int32)
     for threads in (1, 0):
         assert bits(hydrokit.et(*columns, threads=threads)) == reference("et", columns)
+    # A grid of days of rows of cells: runs of a date and a latitude longer than the module's
+    # blocks, the same latitude either side of a change of day, and 0 beside -0.
+    shape = (3, 4, 300)
+    grid = [0.23, numpy.array([52.1, 0.0, -0.0, 52.1])[None, :, None], 2.0,
+            numpy.full((3, 1, 1), 2001, dtype=numpy.int32),
+            numpy.full((3, 1, 1), 6, dtype=numpy.int32),
+            numpy.arange(20, 23, dtype=numpy.int32)[:, None, None],
+            *(rng.uniform(low, high, shape)
+              for low, high in ((-5, 40), (0, 110), (0, 18), (0, 15)))]
+    flat = [numpy.broadcast_to(c, shape).ravel() for c in grid]
+    assert bits(hydrokit.et(*grid, threads=1).ravel()) == reference("et", flat)
 
 
 def test_shapes_strides_and_threads_give_the_same_bits():
