@@ -53,27 +53,7 @@ bool equals_ignoring_case(std::string_view text, std::string_view word) {
   return position + (negative ? -e : e);
 }
 
-// 10^k, for k from 0 to 19.
-constexpr std::uint64_t powers_of_ten[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000,
-                                           10000000000000000000u};
+using digits_detail::powers_of_ten;
 
 // The number of decimal digits of `v`, 1 for 0.
 int digit_count(std::uint64_t v) {

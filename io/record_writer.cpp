@@ -14,7 +14,8 @@ namespace {
 
 // The digits of a number, `form`, `n` characters, laid out in a field of `width` columns at
 // `field`: right-aligned, the 0 before the point dropped when that alone makes them fit,
-// asterisks when nothing does. Returns the end of the field.
+// asterisks when nothing does. Returns the end of the field; nothing beyond it is written, for
+// the fields after it in a record are blank already.
 char* place(char* field, int width, char* form, std::size_t n) {
   const auto w = static_cast<std::size_t>(width);
   if (n == w + 1) {
@@ -26,9 +27,6 @@ char* place(char* field, int width, char* form, std::size_t n) {
   }
   if (n > w) {
     std::memset(field, '*', w);
-  } else if (w <= store_width) {
-    std::memcpy(field, blank_store, store_width);
-    std::memcpy(field + (w - n), form, store_width);
   } else {
     std::memset(field, ' ', w - n);
     std::memcpy(field + (w - n), form, n);

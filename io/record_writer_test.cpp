@@ -285,6 +285,63 @@ TEST(Writer, NarrowFixedFieldsAgreeWithPrintf) {
   }
 }
 
+// An integer field of any width under the layout rules, from printf's digits.
+std::string printf_field(std::int32_t v, int width, int least_digits) {
+  char form[32];
+  std::snprintf(form, sizeof form, "%.*d", least_digits, v);
+  const std::string text = form;
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() > w) return std::string(w, '*');
+  return std::string(w - text.size(), ' ') + text;
+}
+
+// Records under layouts known at compile time, where the writer's fields fold to their widths
+// and decimals: the same text as printf's digits under the layout rules, field by field, over
+// everyday values, ties, the values that round up to one more digit, zeros of either sign,
+// subnormals, values about 2^31, huge values, NaN and the infinities (by name, as a lone field
+// writes them: printf names them otherwise).
+TEST(Writer, RecordsOfConstantLayoutsAgreeWithPrintf) {
+  static constexpr Layout day{IntegerField{4},  Blanks{1},        IntegerField{2, 2},
+                              FixedField{9, 6}, Blanks{1},        FixedField{13, 6},
+                              FixedField{5, 1}, TextField{" | "}, FixedField{8, 1}};
+  static constexpr Layout narrow{IntegerField{3, 2}, FixedField{4, 2}, FixedField{3, 2},
+                                 FixedField{2, 0},   FixedField{1, 0}, FixedField{12, 9}};
+  std::mt19937_64 random(2026);
+  const double specials[] = {0.0,          -0.0,          4.9e-324,     -2.2e-308,    0.125,
+                             -0.125,       9.99995,       9.9999996,    99.95,        -0.05,
+                             2147483647.5, -2147483648.0, 2147483648.0, 4294967296.0, 1e300,
+                             -1e22,        nan,           -nan,         inf,          -inf};
+  const auto value = [&] {
+    switch (random() % 4) {
+      case 0:
+        return specials[random() % std::size(specials)];
+      case 1:  // a tie or near-tie: k / 2^j
+        return static_cast<double>(static_cast<std::int64_t>(random() % 200001) - 100000) /
+               std::ldexp(1.0, static_cast<int>(random() % 30));
+      default:  // a measurement-like value with a handful of digits
+        return static_cast<double>(static_cast<std::int64_t>(random() % 20000001) - 10000000) /
+               std::pow(10.0, static_cast<double>(random() % 9));
+    }
+  };
+  const auto fixed = [](double v, int width, int decimals) {
+    return std::isfinite(v) ? printf_field(v, width, decimals)
+                            : field_text(FixedField{width, decimals}, v);
+  };
+  for (int trial = 0; trial < 100000; ++trial) {
+    const auto i = static_cast<std::int32_t>(random());
+    const std::int32_t small = static_cast<std::int32_t>(random() % 2001) - 1000;
+    const double a = value(), b = value(), c = value(), d = value(), e = value(), f = value();
+    ASSERT_EQ(record_text(day, small, i % 200, a, b, c, d),
+              printf_field(small, 4, 1) + " " + printf_field(i % 200, 2, 2) + fixed(a, 9, 6) + " " +
+                  fixed(b, 13, 6) + fixed(c, 5, 1) + " | " + fixed(d, 8, 1) + "\n")
+        << small << " " << i % 200 << " " << a << " " << b << " " << c << " " << d;
+    ASSERT_EQ(record_text(narrow, i, a, b, c, e, f), printf_field(i, 3, 2) + fixed(a, 4, 2) +
+                                                         fixed(b, 3, 2) + fixed(c, 2, 0) +
+                                                         fixed(e, 1, 0) + fixed(f, 12, 9) + "\n")
+        << i << " " << a << " " << b << " " << c << " " << e << " " << f;
+  }
+}
+
 TEST(Writer, NarrowIntegerFields) {
   check(Integers{
       {IntegerField{1}, 0, "0"},

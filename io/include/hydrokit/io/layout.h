@@ -158,7 +158,10 @@ class Layout {
   int columns_;
 };
 
-template <class... Fields>
+// The guide completes the layout's type before the constant that it deduces is declared: g++
+// puts a layout otherwise deduced, the first of its type, in writable data, and then no longer
+// reads its widths and decimals as constants where it is written or read.
+template <class... Fields, std::size_t = sizeof(Layout<Fields...>)>
 Layout(Fields...) -> Layout<Fields...>;
 
 /// The items of a write under `L`: exactly its number fields' items, in order and type.

@@ -64,32 +64,71 @@ namespace digits_detail {
   return static_cast<unsigned char>(c - '0') < 10;
 }
 
+// 10^k, for k from 0 to 19.
+inline constexpr std::uint64_t powers_of_ten[] = {1,
+                                                  10,
+                                                  100,
+                                                  1000,
+                                                  10000,
+                                                  100000,
+                                                  1000000,
+                                                  10000000,
+                                                  100000000,
+                                                  1000000000,
+                                                  10000000000,
+                                                  100000000000,
+                                                  1000000000000,
+                                                  10000000000000,
+                                                  100000000000000,
+                                                  1000000000000000,
+                                                  10000000000000000,
+                                                  100000000000000000,
+                                                  1000000000000000000,
+                                                  10000000000000000000u};
+
 inline constexpr char pairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// The digits of `v`, at least one, ending just before `end`, two at a time; returns where they
+// begin.
+[[gnu::always_inline]] inline char* pair_digits(std::uint32_t v, char* end) {
+  for (; v >= 100; v /= 100) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * (v % 100), 2);
+  }
+  if (v >= 10) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * v, 2);
+  } else {
+    *--end = static_cast<char>('0' + v);
+  }
+  return end;
+}
+
+// Exactly `count` digits of `v` (below 10^count), ending just before `end`: a loop that a
+// constant count unrolls.
+[[gnu::always_inline]] inline void exact_digits(std::uint32_t v, int count, char* end) {
+  for (; count >= 2; count -= 2, v /= 100) {
+    end -= 2;
+    std::memcpy(end, pairs + 2 * (v % 100), 2);
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + v);
+}
 
 }  // namespace digits_detail
 
 /// Writes the decimal digits of `v`, at least `least` of them (zero-filled), to end just before
 /// `end`; returns where they begin. Two digits at a time, in 32-bit arithmetic once they fit.
 [[gnu::always_inline]] inline char* put_digits(std::uint64_t v, int least, char* end) {
-  const auto pair = [&end](unsigned two) {
+  char* const last = end;
+  for (; v > 0xffffffffu; v /= 100) {
     end -= 2;
-    std::memcpy(end, digits_detail::pairs + 2 * two, 2);
-  };
-  int count = 0;
-  for (; v > 0xffffffffu; v /= 100, count += 2) pair(static_cast<unsigned>(v % 100));
-  auto rest = static_cast<std::uint32_t>(v);
-  for (; rest >= 100; rest /= 100, count += 2) pair(rest % 100);
-  if (rest >= 10) {
-    pair(rest);
-    count += 2;
-  } else {
-    *--end = static_cast<char>('0' + rest);
-    ++count;
+    std::memcpy(end, digits_detail::pairs + 2 * (v % 100), 2);
   }
-  for (; count < least; ++count) *--end = '0';
+  end = digits_detail::pair_digits(static_cast<std::uint32_t>(v), end);
+  while (last - end < least) *--end = '0';
   return end;
 }
 

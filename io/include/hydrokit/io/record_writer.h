@@ -29,9 +29,9 @@ class OutputError : public std::runtime_error {
   bool broken_pipe_;
 };
 
-/// Small fields are written by stores of this many bytes, whatever their width: they may run
-/// past the field's end into the fields after it, which are written later, and into room that the
-/// writer keeps after every record.
+/// A record's columns are made blank by stores of this many bytes before its fields are written
+/// in them: the stores may run past the record's end into room that the writer keeps after
+/// every record.
 inline constexpr std::size_t store_width = 32;
 inline constexpr char blank_store[store_width + 1] = "                                ";
 
@@ -45,21 +45,96 @@ char* write_field(char* out, const ExponentField& field, double value);
 
 namespace writer_detail {
 
-// Any field, through number_text's digits; the fields below are laid out inline when they can.
+// Any field, through number_text's digits, writing exactly its columns; the fields below are
+// laid out inline when they can.
 char* general_field(char* out, const IntegerField& field, std::int32_t value);
 char* general_field(char* out, const FixedField& field, double value);
 
-// The digits of a number, from `first` to store_width bytes of blanks' end at `form`, laid in a
-// field of `width` at `out`: right-aligned after blanks, or asterisks when they do not fit.
-[[gnu::always_inline]] inline char* place_form(char* out, int width, const char* form,
-                                               const char* first) {
-  const auto w = static_cast<std::size_t>(width);
-  if (static_cast<std::size_t>(form + store_width - first) > w) {
-    std::memset(out, '*', w);
-  } else {
-    std::memcpy(out, form + store_width - w, w);
+using digits_detail::powers_of_ten;
+
+// The integer fields laid out inline: a field's width and digits are those of a layout, known
+// where it is written, so that this and what follows fold away.
+constexpr bool inline_field(const IntegerField& field) {
+  return field.width <= static_cast<int>(store_width) && field.least_digits <= 10;
+}
+
+// An inline integer field in the blank columns at `out`.
+[[gnu::always_inline]] inline void put_integer(char* out, const IntegerField& field,
+                                               std::int32_t v) {
+  const bool negative = v < 0;
+  const std::uint32_t magnitude =
+      negative ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+  const int room = field.width - (negative ? 1 : 0);  // the columns for digits
+  const auto width = static_cast<std::size_t>(field.width);
+  if (field.least_digits > room || (room < 10 && magnitude >= powers_of_ten[room])) {
+    std::memset(out, '*', width);
+    return;
   }
-  return out + w;
+  char* const end = out + width;
+  char* p = digits_detail::pair_digits(magnitude, end);
+  if (field.least_digits > 1) {
+    // Zeros up to the least count of digits; the digits written already are among them.
+    const auto least = static_cast<std::size_t>(field.least_digits);
+    const std::size_t written = static_cast<std::size_t>(end - p);
+    if (written < least) {
+      std::memset(end - least, '0', least - written);
+      p = end - least;
+    }
+  }
+  if (negative) p[-1] = '-';
+}
+
+// A fixed field in the blank columns at `out`, when its value is finite and below 2^31 in
+// magnitude and it has at most 9 decimals and 32 columns: false, with nothing written, for
+// every other. The digits come from exact integers: a double is m / 2^s, so that the field's
+// digits are m * 10^d / 2^s rounded half to even (as fixed_form() rounds). For such a value s
+// is at least 22, and m * 10^d / 2^20 fits 64 bits, the bits shifted out kept as one sticky bit.
+[[gnu::always_inline]] inline bool put_fixed(char* out, const FixedField& field, double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+  if (field.decimals > 9 || field.width > static_cast<int>(store_width) || biased >= 1023 + 31) {
+    return false;
+  }
+  const std::uint64_t m =
+      (bits & ((std::uint64_t{1} << 52) - 1)) | (biased != 0 ? std::uint64_t{1} << 52 : 0);
+  const int shift = biased != 0 ? 1075 - biased : 1074;  // at least 22
+  const std::uint64_t unit = powers_of_ten[field.decimals];
+  // m * unit / 2^20 in two products of 64 bits (m = a * 2^20 + b, a < 2^33, b < 2^20): below
+  // 2^63, its lowest bit made 1 when bits below it are not all 0.
+  const std::uint64_t low = (m & 0xfffff) * unit;
+  const std::uint64_t scaled = ((m >> 20) * unit + (low >> 20)) | ((low & 0xfffff) != 0 ? 1 : 0);
+  // Rounded half to even by the next 2^t (t at least 2, so the sticky bit lies below the
+  // half); at 64 or more it is below a half, and 0.
+  const int t = shift - 20;
+  const int t63 = t < 63 ? t : 63;
+  const std::uint64_t rounded =
+      (scaled + ((std::uint64_t{1} << (t63 - 1)) - 1) + ((scaled >> t63) & 1)) >> t63;
+  const std::uint64_t q = t < 64 ? rounded : 0;
+  const bool negative = (bits >> 63) != 0;
+  // The digit columns, sign and point aside. Below a unit, the digits are the decimals and the
+  // 0 before the point, which goes when only that makes them fit.
+  const int room = field.width - 1 - (negative ? 1 : 0);
+  const auto width = static_cast<std::size_t>(field.width);
+  bool drop_zero = false;
+  if (q < unit) {
+    if (field.decimals > room) {
+      std::memset(out, '*', width);
+      return true;
+    }
+    drop_zero = field.decimals == room;
+  } else if (room < 19 && (room < 0 || q >= powers_of_ten[room])) {
+    std::memset(out, '*', width);
+    return true;
+  }
+  char* const end = out + width;
+  const auto whole = static_cast<std::uint32_t>(q / unit);  // at most 2^31
+  digits_detail::exact_digits(static_cast<std::uint32_t>(q - whole * unit), field.decimals, end);
+  char* p = end - field.decimals - 1;
+  *p = '.';
+  if (!drop_zero) p = digits_detail::pair_digits(whole, p);
+  if (negative) p[-1] = '-';
+  return true;
 }
 
 }  // namespace writer_detail
@@ -67,67 +142,17 @@ char* general_field(char* out, const FixedField& field, double value);
 // An integer field, its digits made here when they fit a store.
 [[gnu::always_inline]] inline char* write_field(char* out, const IntegerField& field,
                                                 std::int32_t v) {
-  using namespace writer_detail;
-  if (field.width > static_cast<int>(store_width) || field.least_digits > 10) {
-    return general_field(out, field, v);
-  }
-  char form[store_width];
-  std::memcpy(form, blank_store, store_width);
-  const std::uint32_t magnitude =
-      v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-  char* p = put_digits(magnitude, field.least_digits, form + store_width);
-  if (v < 0) *--p = '-';
-  return place_form(out, field.width, form, p);
+  if (!writer_detail::inline_field(field)) return writer_detail::general_field(out, field, v);
+  std::memcpy(out, blank_store, store_width);
+  writer_detail::put_integer(out, field, v);
+  return out + field.width;
 }
 
-// A fixed field of a finite value below 2^32 in magnitude with at most 9 decimals, from exact
-// integers: a double is m / 2^s, so that the field's digits are m · 10^d / 2^s rounded half to
-// even (as fixed_form() rounds), which fits 64 bits; general_field() for the rest (NaN,
-// infinities, large values, many decimals) and on targets without 128-bit integers.
+// A fixed field, its digits made here when put_fixed() covers the value.
 [[gnu::always_inline]] inline char* write_field(char* out, const FixedField& field, double v) {
-  using namespace writer_detail;
-#ifdef __SIZEOF_INT128__
-  __extension__ typedef unsigned __int128 uint128;
-  constexpr std::uint64_t tens[] = {1,      10,      100,      1000,      10000,
-                                    100000, 1000000, 10000000, 100000000, 1000000000};
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  const int biased = static_cast<int>(bits >> 52 & 0x7ff);
-  if (field.decimals > 9 || field.width > static_cast<int>(store_width) || biased >= 1023 + 32) {
-    return general_field(out, field, v);
-  }
-  const std::uint64_t m =
-      (bits & ((std::uint64_t{1} << 52) - 1)) | (biased != 0 ? std::uint64_t{1} << 52 : 0);
-  const int shift = biased != 0 ? 1075 - biased : 1074;  // at least 21
-  std::uint64_t q = 0;
-  if (shift < 128) {  // beyond, m · 10^d < 2^83 is less than half of 2^shift: q is 0
-    const uint128 scaled = static_cast<uint128>(m) * tens[field.decimals];
-    q = static_cast<std::uint64_t>(scaled >> shift);
-    const uint128 rest = scaled & ((uint128{1} << shift) - 1), half = uint128{1} << (shift - 1);
-    if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-  }
-  char form[store_width];
-  std::memcpy(form, blank_store, store_width);
-  char* p = form + store_width;
-  int left = field.decimals;
-  for (; left >= 2; left -= 2, q /= 100) {
-    p -= 2;
-    std::memcpy(p, digits_detail::pairs + 2 * (q % 100), 2);
-  }
-  if (left == 1) {
-    *--p = static_cast<char>('0' + q % 10);
-    q /= 10;
-  }
-  *--p = '.';
-  const bool negative = (bits >> 63) != 0;
-  // The 0 before the point goes when only that makes the digits fit.
-  const bool drop_zero = q == 0 && field.decimals + 2 + (negative ? 1 : 0) == field.width + 1;
-  if (!drop_zero) p = put_digits(q, 1, p);
-  if (negative) *--p = '-';
-  return place_form(out, field.width, form, p);
-#else
-  return general_field(out, field, v);
-#endif
+  std::memcpy(out, blank_store, store_width);
+  if (!writer_detail::put_fixed(out, field, v)) return writer_detail::general_field(out, field, v);
+  return out + field.width;
 }
 
 /// Writes records to a file descriptor or to a string, through one large buffer.
@@ -147,9 +172,8 @@ class RecordWriter {
   /// integer field, double for a fixed or exponent field): anything else does not compile.
   template <class... F, class... T>
   requires items_for<Layout<F...>, T...>
-  void write(const Layout<F...>& layout, const T&... items) {
-    char* p = room(layout.columns() + 1);
-    p = put_fields(p, layout, std::forward_as_tuple(items...));
+  [[gnu::always_inline]] void write(const Layout<F...>& layout, const T&... items) {
+    char* p = put_record(room(layout.columns() + 1), layout, std::forward_as_tuple(items...));
     *p++ = '\n';
     used_ = static_cast<std::size_t>(p - buffer_.get());
   }
@@ -160,7 +184,7 @@ class RecordWriter {
   requires cell_layout<Layout<F...>>
   void write_row(const Layout<F...>& cell, std::span<const double> values) {
     for (const double v : values) {
-      char* p = put_fields(room(cell.columns()), cell, std::forward_as_tuple(v));
+      char* p = put_record(room(cell.columns()), cell, std::forward_as_tuple(v));
       used_ = static_cast<std::size_t>(p - buffer_.get());
     }
     *room(1) = '\n';
@@ -188,8 +212,13 @@ class RecordWriter {
   static_assert(buffer_size > layout_detail::most_record_columns + store_width,
                 "a record fits the buffer");
 
+  // The record's columns made blank, then its fields written in them, left to right; returns
+  // the record's end.
   template <class L, class Items>
-  [[gnu::always_inline]] static char* put_fields(char* p, const L& layout, const Items& items) {
+  [[gnu::always_inline]] static char* put_record(char* p, const L& layout, const Items& items) {
+    for (std::size_t k = 0; k < layout.columns(); k += store_width) {
+      std::memcpy(p + k, blank_store, store_width);
+    }
     return [&]<std::size_t... I>(std::index_sequence<I...>) __attribute__((always_inline)) {
       ((p = put_field<I>(p, layout, items)), ...);
       return p;
@@ -197,22 +226,28 @@ class RecordWriter {
     (std::make_index_sequence<std::tuple_size_v<std::remove_cvref_t<decltype(layout.fields())>>>{});
   }
 
+  // One field in its blank columns; returns its end.
   template <std::size_t I, class L, class Items>
   [[gnu::always_inline]] static char* put_field(char* p, const L& layout, const Items& items) {
+    using namespace writer_detail;
     const auto& field = std::get<I>(layout.fields());
     using Field = std::remove_cvref_t<decltype(field)>;
     if constexpr (std::is_same_v<Field, Blanks>) {
-      if (field.count <= static_cast<int>(store_width)) {
-        std::memcpy(p, blank_store, store_width);
-      } else {
-        std::memset(p, ' ', static_cast<std::size_t>(field.count));
-      }
       return p + field.count;
     } else if constexpr (std::is_same_v<Field, TextField>) {
       std::memcpy(p, field.text.data(), field.text.size());
       return p + field.text.size();
     } else {
-      return write_field(p, field, std::get<L::template item_index<I>()>(items));
+      const auto& item = std::get<L::template item_index<I>()>(items);
+      if constexpr (std::is_same_v<Field, IntegerField>) {
+        if (!inline_field(field)) return general_field(p, field, item);
+        put_integer(p, field, item);
+      } else if constexpr (std::is_same_v<Field, FixedField>) {
+        if (!put_fixed(p, field, item)) return general_field(p, field, item);
+      } else {
+        return write_field(p, field, item);
+      }
+      return p + field.width;
     }
   }
 
