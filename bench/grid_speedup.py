@@ -61,6 +61,7 @@ workers get, and a worker whose core is shared finishes its chunks last.
 
 import argparse
 import contextlib
+import gc
 import os
 import pathlib
 import statistics
@@ -167,6 +168,10 @@ def run_cluster(client, workers, path, chunk, expected=None):
         weather = read(client, path, chunk, workers)
         # Building the graph on the client is not timed: a few milliseconds.
         daily, yearly, highest = grid_et.evapotranspiration(weather)
+        # The garbage of the runs before, in this process (the clusters' schedulers too) and in
+        # the workers, collected now rather than in the middle of this one.
+        gc.collect()
+        client.run(gc.collect)
         before, used = sent(client), cpu(client)
         with get_task_stream(client) as stream:
             submitted = time.time()  # the task stream's clock
