@@ -270,7 +270,13 @@ Settings read_settings(const std::vector<shell::GivenOption>& given) {
 // back the same double; nothing (an empty field) for NaN, which is no value.
 void put_number(std::string& out, double v, int digits) {
   if (!std::isfinite(v)) return;
-  char text[400];
+  char text[io::max_form_size];
+  if (digits > 0) {
+    // fixed_form's digits are to_chars's, from exact integers; with no decimals it writes a
+    // point, which this output does not.
+    out.append(text, io::fixed_form(v, digits, text));
+    return;
+  }
   const auto result =
       digits < 0 ? std::to_chars(text, text + sizeof text, v)
                  : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, digits);
