@@ -24,8 +24,13 @@ dealt out evenly, and a stolen task would move its chunk's 4 blocks to another w
 chunk's task depends on its own blocks alone (grid_et.by_chunk), so none moves otherwise; the
 bytes the workers sent one another while computing are said, the share of the time the
 workers spent computing tasks (the rest lost to the scheduler, to waiting or to an uneven
-share of the chunks), and the CPU time of the worker processes as a share of their cores'
-time: well below the first when other processes took turns on those cores.
+share of the chunks), the CPU time of the worker processes as a share of their cores' time
+(well below the first when other processes took turns on those cores), the time from
+submitting the graph to the start of its first task (the client packing the graph and the
+scheduler taking it in, the same for every count of workers) and the time from the first
+worker's last task ending to the last worker's (an uneven share of the work). The warm-up
+run's daily values, totals and highest days, and those of the module's threads, are checked
+bit for bit against those computed at once in one process.
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
 cells over 10 years (36.5 million cell days), while other work kept the load average as said.
@@ -127,11 +132,25 @@ def read(client, path, chunk, workers):
     return loaded
 
 
-def run_cluster(path, chunk, count, cores, runs):
+def same_bits(computed, expected):
+    """Whether every array of `computed` holds the bits of the same array of `expected`."""
+    return all(numpy.array_equal(numpy.asarray(a, dtype=numpy.float64).view(numpy.uint64),
+                                 numpy.asarray(b, dtype=numpy.float64).view(numpy.uint64))
+               for a, b in zip(computed, expected))
+
+
+def one_process(path):
+    """The daily values, yearly totals and highest days computed at once in this process."""
+    with xarray.open_dataset(path) as weather:
+        return [a.values for a in grid_et.evapotranspiration(weather.load())]
+
+
+def run_cluster(path, chunk, count, cores, runs, expected):
     """(times of et, times of the totals, bytes sent while computing, the share of the time the
-    workers were computing a task, their CPU time as a share of their cores' time) on `count`
-    workers."""
-    et_times, total_times, moved, busy, shares = [], [], 0, [], []
+    workers were computing a task, their CPU time as a share of their cores' time, the time
+    from submitting to the first task's start, the time between the first and the last worker
+    finishing) on `count` workers."""
+    et_times, total_times, moved, busy, shares, starts, ends = [], [], 0, [], [], [], []
     with dask.config.set({"distributed.scheduler.work-stealing": False}):
         with grid_et.client_for(None, count) as client:
             client.wait_for_workers(count)
@@ -144,6 +163,7 @@ def run_cluster(path, chunk, count, cores, runs):
                 daily, yearly, highest = grid_et.evapotranspiration(weather)
                 before, used = sent(client), cpu(client)
                 with get_task_stream(client) as stream:
+                    submitted = time.time()  # the task stream's clock
                     started = time.perf_counter()
                     # The three from one task a chunk: persisted together, that task runs once.
                     daily, yearly, highest = client.persist([daily, yearly, highest])
@@ -153,19 +173,28 @@ def run_cluster(path, chunk, count, cores, runs):
                     xarray.Dataset({"et_year": yearly, "et_highest": highest}).compute()
                     finished = time.perf_counter()
                 used = sum(cpu(client)[w] - used[w] for w in workers)
-                computing = sum(span["stop"] - span["start"] for task in stream.data
-                                for span in task["startstops"] if span["action"] == "compute")
+                spans = [(task["worker"], span) for task in stream.data
+                         for span in task["startstops"] if span["action"] == "compute"]
+                computing = sum(span["stop"] - span["start"] for _, span in spans)
+                last = {}
+                for worker, span in spans:
+                    last[worker] = max(last.get(worker, 0), span["stop"])
+                if run == 0 and not same_bits(
+                        dask.compute(daily.data, yearly.data, highest.data), expected):
+                    sys.exit(f"{count} workers: not the values computed in one process")
                 if run > 0:  # the first warms the workers up
                     busy.append(computing / count / (finished - started))
                     shares.append(used / count / (finished - started))
                     et_times.append(computed - started)
                     total_times.append(finished - computed)
                     moved = max(moved, sent(client) - before)
+                    starts.append(min(span["start"] for _, span in spans) - submitted)
+                    ends.append(max(last.values()) - min(last.values()))
                 del weather, daily, yearly, highest
-    return et_times, total_times, moved, busy, shares
+    return et_times, total_times, moved, busy, shares, starts, ends
 
 
-def run_threads(path, count, cores, runs):
+def run_threads(path, count, cores, runs, expected):
     """Times of hydrokit.et on the whole grid in memory on `count` threads."""
     with xarray.open_dataset(path) as weather:
         weather.load()
@@ -180,7 +209,9 @@ def run_threads(path, count, cores, runs):
         times = []
         for run in range(runs + 1):
             started = time.perf_counter()
-            hydrokit.et(*arguments, threads=count)
+            daily = hydrokit.et(*arguments, threads=count)
+            if run == 0 and not same_bits([daily], expected):
+                sys.exit(f"hydrokit.et on {count} threads: not the values of one process")
             if run > 0:
                 times.append(time.perf_counter() - started)
     finally:
@@ -220,10 +251,12 @@ def main():
               f"{args.rows * args.columns * days / 1e6:.1f} million cell days, {chunks} chunks "
               f"of {chunk[0]} x {chunk[1]} cells; workers on cores {cores[:max(counts)]}; "
               f"median [min-max] of {args.runs} runs after one; {load()}", flush=True)
+        # Every run's values are checked against these, bit for bit, after its warm-up round.
+        expected = one_process(path)
         base = {}
         for count in counts:
-            et_times, total_times, moved, busy, shares = run_cluster(path, chunk, count, cores,
-                                                                     args.runs)
+            et_times, total_times, moved, busy, shares, starts, ends = run_cluster(
+                path, chunk, count, cores, args.runs, expected)
             both = [a + b for a, b in zip(et_times, total_times)]
             parts = {"et": et_times, "computing": both}
             base = base or {k: statistics.median(v) * count for k, v in parts.items()}
@@ -232,11 +265,13 @@ def main():
                   f"totals {spread(total_times)}, computing {spread(both)} "
                   f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; "
                   f"workers computing {100 * statistics.median(busy):3.0f} % of the time, "
-                  f"CPU {100 * statistics.median(shares):3.0f} % of their cores; {load()}",
+                  f"CPU {100 * statistics.median(shares):3.0f} % of their cores; first task "
+                  f"{1e3 * statistics.median(starts):3.0f} ms after submitting, workers "
+                  f"finishing over {1e3 * statistics.median(ends):3.0f} ms; {load()}",
                   flush=True)
         one = None
         for count in sorted({1, max(counts)}):
-            times = run_threads(path, count, cores, args.runs)
+            times = run_threads(path, count, cores, args.runs, expected)
             one = one or statistics.median(times)
             print(f"hydrokit.et on {count:2d} threads in one process: {spread(times)} "
                   f"({100 * one / statistics.median(times) / count:3.0f} % of linear); "

@@ -105,8 +105,14 @@ def year_totals(daily, years):
     total adds them: (time, ...) to (year, ...), for `years` the year of each day, ascending."""
     starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
     ends = numpy.r_[starts[1:], len(years)]
-    return numpy.stack([numpy.add.accumulate(daily[start:end], axis=0)[-1]
-                        for start, end in zip(starts, ends)])
+    # The running totals of every year in one buffer: a fresh array for each year would cost a
+    # mapping of new pages a year, which dask's workers return to the system at once.
+    running = numpy.empty((int(numpy.max(ends - starts)),) + daily.shape[1:], daily.dtype)
+    totals = numpy.empty((len(starts),) + daily.shape[1:], daily.dtype)
+    for k, (start, end) in enumerate(zip(starts, ends)):
+        numpy.add.accumulate(daily[start:end], axis=0, out=running[:end - start])
+        totals[k] = running[end - start - 1]
+    return totals
 
 
 WEATHER = ("t", "rh", "sunshine", "wind")  # hydrokit.et's temperature, humidity, sunshine, wind

@@ -200,6 +200,33 @@ Parsed parse_real_exactly(std::string_view text, double& value) {
 #endif
 }
 
+namespace scan_detail {
+
+const char* scan_short_exponent(const char* p, const char* const last, std::uint64_t w,
+                                std::ptrdiff_t power, bool negative, double& value) {
+#if FLT_EVAL_METHOD == 0
+  bool exponent_negative = false;
+  if (p != last && (*p == '-' || *p == '+')) exponent_negative = *p++ == '-';
+  const char* const exponent = p;
+  // At most four digits: a fifth is not the end of the token.
+  const char* const stop = last - p > 4 ? p + 4 : last;
+  std::ptrdiff_t e = 0;
+  for (; p != stop && is_digit(*p); ++p) e = e * 10 + (*p - '0');
+  if (p == exponent) return nullptr;
+  power += exponent_negative ? -e : e;
+  if (power < -22 || power > 22) return nullptr;
+  double v = static_cast<double>(w);  // exact: w <= 2^53
+  v = power < 0 ? v / exact_powers[-power] : v * exact_powers[power];
+  value = negative ? -v : v;
+  return p;
+#else
+  (void)p, (void)last, (void)w, (void)power, (void)negative, (void)value;
+  return nullptr;
+#endif
+}
+
+}  // namespace scan_detail
+
 Parsed parse_real(std::string_view text, double& value) {
   const char* const end = text.data() + text.size();
   double fast = 0;

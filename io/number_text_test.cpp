@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -170,6 +171,140 @@ TEST(NumberText, RandomDecimalsReadAsTheGeneralPathReadsThem) {
       token += std::to_string(pick(pick(4) == 0 ? 400 : 30));
     }
     expect_same_reading(token);
+  }
+}
+
+// The scans read eight bytes at a time where eight remain before the end they are given, and one
+// at a time elsewhere: both paths must stop at the same byte, refuse the same texts and give the
+// same bits, at every place where the buffer may end, and a value must be what from_chars reads
+// of the same text.
+struct Scanned {
+  std::ptrdiff_t stop;  // -1: refused
+  std::uint64_t bits;
+};
+
+template <bool words>
+Scanned scanned_real(const std::string& text, std::size_t size) {
+  double v = 0;
+  const char* const stop =
+      scan_detail::scan_short_decimal<words>(text.data(), text.data() + size, v);
+  return {stop ? stop - text.data() : -1, stop ? std::bit_cast<std::uint64_t>(v) : 0};
+}
+
+template <bool words>
+Scanned scanned_integer(const std::string& text, std::size_t size) {
+  std::int32_t v = 0;
+  const char* const stop = scan_detail::scan_integer<words>(text.data(), text.data() + size, v);
+  return {stop ? stop - text.data() : -1, stop ? static_cast<std::uint32_t>(v) : 0u};
+}
+
+// What from_chars reads of text[0, stop): it takes neither a leading '+' nor a D exponent.
+double from_chars_of(std::string text) {
+  if (!text.empty() && text[0] == '+') text.erase(0, 1);
+  for (char& c : text) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  double v = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
+  EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+  return v;
+}
+
+void expect_same_scans(const std::string& text) {
+  for (std::size_t size = 0; size <= text.size(); ++size) {
+    const Scanned real = scanned_real<true>(text, size);
+    const Scanned real_bytes = scanned_real<false>(text, size);
+    ASSERT_EQ(real.stop, real_bytes.stop) << '"' << text << "\" cut at " << size;
+    ASSERT_EQ(real.bits, real_bytes.bits) << '"' << text << "\" cut at " << size;
+    if (real.stop >= 0) {
+      const double want = from_chars_of(text.substr(0, static_cast<std::size_t>(real.stop)));
+      ASSERT_EQ(real.bits, std::bit_cast<std::uint64_t>(want)) << '"' << text << '"';
+    }
+    const Scanned integer = scanned_integer<true>(text, size);
+    const Scanned integer_bytes = scanned_integer<false>(text, size);
+    ASSERT_EQ(integer.stop, integer_bytes.stop) << '"' << text << "\" cut at " << size;
+    ASSERT_EQ(integer.bits, integer_bytes.bits) << '"' << text << "\" cut at " << size;
+    if (integer.stop >= 0) {
+      std::string digits = text.substr(0, static_cast<std::size_t>(integer.stop));
+      if (digits[0] == '+') digits.erase(0, 1);
+      std::int32_t want = 0;
+      const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), want);
+      ASSERT_TRUE(result.ec == std::errc() && result.ptr == digits.data() + digits.size()) << text;
+      ASSERT_EQ(integer.bits, static_cast<std::uint32_t>(want)) << '"' << text << '"';
+    }
+  }
+}
+
+TEST(NumberText, ScansReadEightDigitsAtATimeAsOneAtATime) {
+  const char* const hard[] = {
+      // the programs' own forms
+      "12.345678 ", "-0.0123 ", "12.3 ", "2019 ", "0.1 12.114\n", "101.7547 ", "10.6105 0.255 ",
+      // a number ending on each of the eight bytes of a load, and beyond
+      "1234567.", "1234567.8", "123456.7", "1234567 ", "12345678 ", "123456789 ", "1.234567",
+      "1.2345678", ".1234567", ".12345678", "0.00000001 ", "1234567.12345678901 ",
+      // integer limits: ten digits, 2^31
+      "2147483647 ", "2147483648 ", "-2147483648 ", "-2147483649 ", "9999999999 ", "12345678901 ",
+      "+0000000001 ", "00000000000 ",
+      // 2^53 and its neighbours, 19 and 20 digits
+      "9007199254740992 ", "9007199254740993 ", "9007199254740991 ", "900719925474099.3 ",
+      "9007199254.740992e5 ", "1234567890123456789 ", "12345678901234567890 ",
+      "0.000000000000000001 ", "0.0000000000000000001 ", "00000000000000000001 ",
+      // exponents: four digits at most, powers of ten up to 22
+      "1e22 ", "1e23 ", "1.5e-21 ", "12345678e-22 ", "1e0022 ", "1e00022 ", "1.25D+3 ", "7e ",
+      "7e+ ", "7.e-1 ",
+      // no digits, signs alone, garbage after
+      ". ", "- ", "+. ", "-.e1 ", "e1 ", "1.2.3 ", "12345678x", "1234.5678/", "9:", "0/",
+      "1234567\xff", "12345678\x80"};
+  for (const char* text : hard) expect_same_scans(text);
+  expect_same_scans(std::string("1\0\0\0\0\0\0\0.5", 10));
+  // Every byte after every count of digits up to ten, and after a point within a load.
+  for (int count = 0; count <= 10; ++count) {
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string digits =
+          std::string("9876543210").substr(0, static_cast<std::size_t>(count));
+      const char c = static_cast<char>(byte);
+      expect_same_scans(digits + c + "5 ");
+      expect_same_scans("1." + digits + c + "5 ");
+    }
+  }
+}
+
+TEST(NumberText, RandomTextsScanAsOneAtATime) {
+  std::mt19937_64 random(22);
+#if defined(__SANITIZE_ADDRESS__)
+  const int trials = 20000;
+#else
+  const int trials = 200000;
+#endif
+  const auto pick = [&](std::uint64_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::string alphabet = "0123456789.-+eEdD x/:\n";
+  for (int trial = 0; trial < trials; ++trial) {
+    std::string text;
+    if (pick(3) == 0) {
+      // Anything, but mostly digits.
+      const std::size_t length = 1 + pick(25);
+      for (std::size_t k = 0; k < length; ++k) {
+        text += pick(2) ? static_cast<char>('0' + pick(10)) : alphabet[pick(alphabet.size())];
+      }
+    } else {
+      // A number: a sign, digits with a point, an exponent, then what follows.
+      if (pick(4) == 0) text += pick(2) ? '-' : '+';
+      const std::size_t digits = pick(pick(3) == 0 ? 22 : 12);
+      const std::size_t point = pick(digits + 2);  // digits + 1: no point
+      for (std::size_t k = 0; k < digits; ++k) {
+        if (k == point) text += '.';
+        text += static_cast<char>('0' + (pick(4) == 0 ? 0 : pick(10)));
+      }
+      if (point == digits) text += '.';
+      if (pick(4) == 0) {
+        text += "eEdD"[pick(4)];
+        if (pick(2)) text += pick(2) ? '-' : '+';
+        for (std::size_t k = pick(6); k > 0; --k) text += static_cast<char>('0' + pick(3));
+      }
+      text += alphabet[pick(alphabet.size())];
+      for (std::size_t k = pick(10); k > 0; --k) text += static_cast<char>('0' + pick(10));
+    }
+    expect_same_scans(text);
   }
 }
 

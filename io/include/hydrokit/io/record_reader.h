@@ -86,7 +86,7 @@ class RecordReader {
       std::size_t k = 0;
       const bool whole = [&]<std::size_t... K>(std::index_sequence<K...>)
           __attribute__((always_inline)) {
-        return ((scan_item(p, items, K) || (k = K, false)) && ...);
+        return ((scan_item(p, items, K > 0) || (k = K, false)) && ...);
       }
       (std::index_sequence_for<T...>{});
       begin_ = p;
@@ -104,7 +104,9 @@ class RecordReader {
     if (values.empty()) return end_skip();
     const char* p = begin_;
     std::size_t k = 0;
-    while (k < values.size() && scan_item(p, values[k], k)) ++k;
+    if (scan_item(p, values[0], false)) {
+      for (k = 1; k < values.size() && scan_item(p, values[k], true);) ++k;
+    }
     begin_ = p;
     if (k < values.size()) [[unlikely]]
       return read_rest(k, values);
@@ -248,13 +250,13 @@ class RecordReader {
     }
     discard_rest_of_record();
   }
-  // Item `k` of a read whose items before it were read in place on this record, `p` at the
-  // separator after the last of them (for k = 0, where the read starts): reads it in place,
-  // true, or leaves `p` where the general path goes on, false.
+  // An item of a read whose items before it were read in place on this record, `p` at the
+  // separator after the last of them (`after_value`), or where the read starts: reads it in
+  // place, true, or leaves `p` where the general path goes on, false.
   template <class T>
-  [[gnu::always_inline]] bool scan_item(const char*& p, T& value, std::size_t k) const {
+  [[gnu::always_inline]] bool scan_item(const char*& p, T& value, bool after_value) const {
     const char* q = p;
-    if (k > 0) {
+    if (after_value) {
       if (*q == '\n') return false;
       ++q;
     }
