@@ -16,6 +16,7 @@
 #include <hydrokit/refet/reference_et.h>
 
 #include "refet/daily.h"
+#include "refet/low_data_formulas.h"
 #include "refet/periods.h"
 #include "refet/station_file.h"
 #include "refet/units.h"
@@ -309,10 +310,11 @@ class Station {
   Stamp stamp_of_line();
   double value(Column column) const;
   void check_consistency() const;
-  // Ra, N and sin β24 of a day at the station's latitude, computed once for each day of the
+  // ωs, Ra, N and sin β24 of a day at the station's latitude, computed once for each day of the
   // year.
   struct Sky {
-    double ra = 0, daylight_hours = 0, sin_beta = 0;
+    formulas::Sun sun{};
+    double daylight_hours = 0, sin_beta = 0;
     bool known = false;
   };
   // The Penman-Monteith terms of the run (the method's, or FAO-56's for --columns) and the
@@ -323,6 +325,16 @@ class Station {
   std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
   LineResult hourly(const Stamp& stamp);
+  // priestley_taylor() and makkink() with the site's pressure and the day's sky.
+  double priestley_taylor_of(const Sky& sky, double tmax, double tmin,
+                             const daily::SaturationRange& e, double ea, double rs) const {
+    return low_data::priestley(daily::terms(daily::fao56, sky.sun.ra, 0.0, pressure_, *s_.elevation,
+                                            tmax, tmin, e, ea, rs, 2.0, 0.0),
+                               priestley_taylor_alpha);
+  }
+  double makkink_of(double tmax, double tmin, double rs) const {
+    return low_data::makkink_of(pressure_, tmax, tmin, rs, makkink_c, makkink_offset);
+  }
   double actual_vapour_pressure(double tmin, const daily::SaturationRange& e,
                                 Estimated& estimated) const;
   void write_line(const LineResult& result);
@@ -504,8 +516,10 @@ double Station::actual_vapour_pressure(double tmin, const daily::SaturationRange
 const Station::Sky& Station::sky_of(std::int32_t j) {
   Sky& sky = skies_[static_cast<std::size_t>(j)];
   if (!sky.known) {
-    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j),
-           daily::sun_sine_24(terms_method_, *s_.latitude, j), true};
+    // The sun of extraterrestrial_radiation() and daylight_hours().
+    const formulas::Sun sun = formulas::sun(*s_.latitude, j);
+    sky = {sun, formulas::daylight(sun.omega_s), daily::sun_sine_24(terms_method_, *s_.latitude, j),
+           true};
   }
   return sky;
 }
@@ -515,15 +529,13 @@ LineResult Station::daily(const Stamp& stamp) {
   r.intermediates.fill(nan);
   auto& in = r.intermediates;
   const auto set = [&in](Intermediate i, double v) { in[static_cast<std::size_t>(i)] = v; };
-  const double latitude = *s_.latitude;
   const double elevation = s_.elevation.value_or(nan);
-  const std::int32_t day_of_year = calendar::doy(stamp.year, stamp.month, stamp.day);
-  const double j = day_of_year;
+  const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
   const double tmax = value(Column::tmax), tmin = value(Column::tmin);
   const bool range = !std::isnan(tmax) && !std::isnan(tmin);
   const double tmean = range ? (tmax + tmin) / 2 : value(Column::tmean);
-  const Sky& sky = sky_of(day_of_year);
-  const double ra = sky.ra;
+  const Sky& sky = sky_of(j);
+  const double ra = sky.sun.ra;
   set(Intermediate::tmean, tmean);
   set(Intermediate::ra, ra);
   set(Intermediate::n, sky.daylight_hours);
@@ -531,12 +543,13 @@ LineResult Station::daily(const Stamp& stamp) {
   // day without a value, with no arithmetic on NaN.
   if (!needs_range(s_.method)) {
     if (std::isnan(tmean)) return r;
-    r.et0 = s_.method == Method::oudin ? oudin(latitude, j, tmean) : hamon(latitude, j, tmean);
+    r.et0 = s_.method == Method::oudin ? low_data::oudin_of(sky.sun, tmean)
+                                       : low_data::hamon_of(sky.sun, tmean, hamon_k);
     return r;
   }
   if (!range) return r;
   if (s_.method == Method::hargreaves && s_.columns.empty()) {
-    r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
+    r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
     return r;
   }
   double rs = value(Column::rs);
@@ -566,18 +579,18 @@ LineResult Station::daily(const Stamp& stamp) {
   const bool complete = !std::isnan(rs) && !std::isnan(ea) && !std::isnan(u2);
   if (!complete) {
     // Only the methods that use neither the humidity nor the wind may go on.
-    if (s_.method == Method::hargreaves) r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
-    if (s_.method == Method::makkink && !std::isnan(rs)) r.et0 = makkink(elevation, tmax, tmin, rs);
+    if (s_.method == Method::hargreaves) r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
+    if (s_.method == Method::makkink && !std::isnan(rs)) r.et0 = makkink_of(tmax, tmin, rs);
     if (s_.method == Method::priestley_taylor && !std::isnan(rs) && !std::isnan(ea)) {
-      r.et0 = priestley_taylor(latitude, elevation, j, tmax, tmin, ea, rs);
+      r.et0 = priestley_taylor_of(sky, tmax, tmin, e, ea, rs);
     }
     return r;
   }
   // The terms of asce_daily_terms() and fao56_daily_terms(), with what the site and the day
   // of the year give computed once.
   if (penman_monteith_method(s_.method) || !s_.columns.empty()) {
-    terms = daily::terms(terms_method_, sky.ra, sky.sin_beta, pressure_, elevation, tmax, tmin, e,
-                         ea, rs, u2, 0.0);
+    terms = daily::terms(terms_method_, sky.sun.ra, sky.sin_beta, pressure_, elevation, tmax, tmin,
+                         e, ea, rs, u2, 0.0);
     have_terms = true;
   }
   if (have_terms) {
@@ -600,13 +613,13 @@ LineResult Station::daily(const Stamp& stamp) {
       r.et0 = terms.et;
       break;
     case Method::hargreaves:
-      r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
+      r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
       break;
     case Method::priestley_taylor:
-      r.et0 = priestley_taylor(latitude, elevation, j, tmax, tmin, ea, rs);
+      r.et0 = priestley_taylor_of(sky, tmax, tmin, e, ea, rs);
       break;
     case Method::makkink:
-      r.et0 = makkink(elevation, tmax, tmin, rs);
+      r.et0 = makkink_of(tmax, tmin, rs);
       break;
     case Method::oudin:
     case Method::hamon:
