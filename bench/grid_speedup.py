@@ -60,6 +60,7 @@ workers get, and a worker whose core is shared finishes its chunks last.
 """
 
 import argparse
+import contextlib
 import os
 import pathlib
 import statistics
@@ -145,53 +146,52 @@ def one_process(path):
         return [a.values for a in grid_et.evapotranspiration(weather.load())]
 
 
-def run_cluster(path, chunk, count, cores, runs, expected):
-    """(times of et, times of the totals, bytes sent while computing, the share of the time the
-    workers were computing a task, their CPU time as a share of their cores' time, the time
-    from submitting to the first task's start, the time between the first and the last worker
-    finishing) on `count` workers."""
-    et_times, total_times, moved, busy, shares, starts, ends = [], [], 0, [], [], [], []
-    with dask.config.set({"distributed.scheduler.work-stealing": False}):
-        with grid_et.client_for(None, count) as client:
-            client.wait_for_workers(count)
-            workers = sorted(client.scheduler_info()["workers"])
-            for core, worker in zip(cores, workers):
-                client.run(pin, core, workers=[worker])
-            for run in range(runs + 1):
-                weather = read(client, path, chunk, workers)
-                # Building the graph on the client is not timed: a few milliseconds.
-                daily, yearly, highest = grid_et.evapotranspiration(weather)
-                before, used = sent(client), cpu(client)
-                with get_task_stream(client) as stream:
-                    submitted = time.time()  # the task stream's clock
-                    started = time.perf_counter()
-                    # The three from one task a chunk: persisted together, that task runs once.
-                    daily, yearly, highest = client.persist([daily, yearly, highest])
-                    wait(futures_of(daily.data) + futures_of(yearly.data)
-                         + futures_of(highest.data))
-                    computed = time.perf_counter()
-                    xarray.Dataset({"et_year": yearly, "et_highest": highest}).compute()
-                    finished = time.perf_counter()
-                used = sum(cpu(client)[w] - used[w] for w in workers)
-                spans = [(task["worker"], span) for task in stream.data
-                         for span in task["startstops"] if span["action"] == "compute"]
-                computing = sum(span["stop"] - span["start"] for _, span in spans)
-                last = {}
-                for worker, span in spans:
-                    last[worker] = max(last.get(worker, 0), span["stop"])
-                if run == 0 and not same_bits(
-                        dask.compute(daily.data, yearly.data, highest.data), expected):
-                    sys.exit(f"{count} workers: not the values computed in one process")
-                if run > 0:  # the first warms the workers up
-                    busy.append(computing / count / (finished - started))
-                    shares.append(used / count / (finished - started))
-                    et_times.append(computed - started)
-                    total_times.append(finished - computed)
-                    moved = max(moved, sent(client) - before)
-                    starts.append(min(span["start"] for _, span in spans) - submitted)
-                    ends.append(max(last.values()) - min(last.values()))
-                del weather, daily, yearly, highest
-    return et_times, total_times, moved, busy, shares, starts, ends
+def start_cluster(stack, count, cores):
+    """A client of a LocalCluster of `count` workers, pinned to the first of `cores`, open
+    until `stack` closes, and its workers."""
+    client = stack.enter_context(grid_et.client_for(None, count))
+    client.wait_for_workers(count)
+    workers = sorted(client.scheduler_info()["workers"])
+    for core, worker in zip(cores, workers):
+        client.run(pin, core, workers=[worker])
+    return client, workers
+
+
+def run_cluster(client, workers, path, chunk, expected=None):
+    """One run on the cluster of `client`: (the time of et, of the totals, the bytes sent while
+    computing, the share of the time the workers were computing a task, their CPU time as a
+    share of their cores' time, the time from submitting to the first task's start, the time
+    between the first and the last worker finishing). Given `expected`, checks the values."""
+    count = len(workers)
+    with client.as_current():
+        weather = read(client, path, chunk, workers)
+        # Building the graph on the client is not timed: a few milliseconds.
+        daily, yearly, highest = grid_et.evapotranspiration(weather)
+        before, used = sent(client), cpu(client)
+        with get_task_stream(client) as stream:
+            submitted = time.time()  # the task stream's clock
+            started = time.perf_counter()
+            # The three from one task a chunk: persisted together, that task runs once.
+            daily, yearly, highest = client.persist([daily, yearly, highest])
+            wait(futures_of(daily.data) + futures_of(yearly.data) + futures_of(highest.data))
+            computed = time.perf_counter()
+            xarray.Dataset({"et_year": yearly, "et_highest": highest}).compute()
+            finished = time.perf_counter()
+        used = sum(cpu(client)[w] - used[w] for w in workers)
+        moved = sent(client) - before
+        if expected is not None and not same_bits(
+                dask.compute(daily.data, yearly.data, highest.data), expected):
+            sys.exit(f"{count} workers: not the values computed in one process")
+    spans = [(task["worker"], span) for task in stream.data
+             for span in task["startstops"] if span["action"] == "compute"]
+    last = {}
+    for worker, span in spans:
+        last[worker] = max(last.get(worker, 0), span["stop"])
+    return (computed - started, finished - computed, moved,
+            sum(span["stop"] - span["start"] for _, span in spans) / count / (finished - started),
+            used / count / (finished - started),
+            min(span["start"] for _, span in spans) - submitted,
+            max(last.values()) - min(last.values()))
 
 
 def run_threads(path, count, cores, runs, expected):
@@ -253,22 +253,36 @@ def main():
               f"median [min-max] of {args.runs} runs after one; {load()}", flush=True)
         # Every run's values are checked against these, bit for bit, after its warm-up round.
         expected = one_process(path)
-        base = {}
+        # The clusters side by side, one run on each in turn: a change of the load between
+        # them weighs on every count alike. Idle, a cluster's workers use next to no CPU.
+        runs = {count: [] for count in counts}
+        with dask.config.set({"distributed.scheduler.work-stealing": False}), \
+                contextlib.ExitStack() as stack:
+            clusters = [start_cluster(stack, count, cores) for count in counts]
+            for run in range(args.runs + 1):
+                for count, (client, workers) in zip(counts, clusters):
+                    # The first run on each warms its workers up; its values are checked.
+                    measured = run_cluster(client, workers, path, chunk,
+                                           expected if run == 0 else None)
+                    if run > 0:
+                        runs[count].append(measured)
+        first = counts[0]
         for count in counts:
-            et_times, total_times, moved, busy, shares, starts, ends = run_cluster(
-                path, chunk, count, cores, args.runs, expected)
+            et_times, total_times, moved, busy, shares, starts, ends = zip(*runs[count])
             both = [a + b for a, b in zip(et_times, total_times)]
-            parts = {"et": et_times, "computing": both}
-            base = base or {k: statistics.median(v) * count for k, v in parts.items()}
-            share = {k: 100 * base[k] / statistics.median(v) / count for k, v in parts.items()}
+            # Of linear: each run's speed-up over the run just before it on the fewest workers.
+            share = {name: 100 * statistics.median(
+                first * sum(one[:k]) / sum(many[:k]) / count
+                for one, many in zip(runs[first], runs[count])) for name, k in
+                [("et", 1), ("computing", 2)]}
             print(f"{count:2d} workers: et {spread(et_times)} ({share['et']:3.0f} % of linear), "
                   f"totals {spread(total_times)}, computing {spread(both)} "
-                  f"({share['computing']:3.0f} % of linear); {moved / 1e6:.1f} MB sent; "
+                  f"({share['computing']:3.0f} % of linear); {max(moved) / 1e6:.1f} MB sent; "
                   f"workers computing {100 * statistics.median(busy):3.0f} % of the time, "
                   f"CPU {100 * statistics.median(shares):3.0f} % of their cores; first task "
                   f"{1e3 * statistics.median(starts):3.0f} ms after submitting, workers "
-                  f"finishing over {1e3 * statistics.median(ends):3.0f} ms; {load()}",
-                  flush=True)
+                  f"finishing over {1e3 * statistics.median(ends):3.0f} ms", flush=True)
+        print(load(), flush=True)
         one = None
         for count in sorted({1, max(counts)}):
             times = run_threads(path, count, cores, args.runs, expected)

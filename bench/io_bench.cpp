@@ -61,6 +61,26 @@ void WriteOfDays(benchmark::State& state) {
 }
 BENCHMARK(WriteOfDays)->Unit(benchmark::kMillisecond);
 
+void WriteOfListing(benchmark::State& state) {
+  // linfit's listing line: a truncated abscissa, then values and residuals of either sign.
+  static constexpr Layout line{IntegerField{6}, FixedField{11, 3}, FixedField{11, 3},
+                               FixedField{11, 3}};
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    RecordWriter writer(out);
+    for (int i = 0; i < days; ++i) {
+      const double fitted = 10.5 + i * 0.0123;
+      const double residual = (i % 17 - 8) * 0.2371;
+      writer.write(line, i, fitted + residual, fitted, residual);
+    }
+    writer.flush();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * days);
+}
+BENCHMARK(WriteOfListing)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace hydrokit::io
 

@@ -170,6 +170,8 @@ class RecordWriter {
   /// One record: the fields of `layout` in order, `items` in its number fields, then the record
   /// end. The items are those of the number fields, in count and type (std::int32_t for an
   /// integer field, double for a fixed or exponent field): anything else does not compile.
+  /// Inlined where it is called, so that a constant layout's widths and decimals fold into the
+  /// code that writes its fields.
   template <class... F, class... T>
   requires items_for<Layout<F...>, T...>
   [[gnu::always_inline]] void write(const Layout<F...>& layout, const T&... items) {
