@@ -31,15 +31,15 @@ double actual_vapour_pressure_from_psychrometer(double tdry, double twet, double
 }
 
 double actual_vapour_pressure_from_rh(double tmax, double tmin, double rh_max, double rh_min) {
-  return (saturation(tmin) * (rh_max / 100) + saturation(tmax) * (rh_min / 100)) / 2;
+  return vapour_from_rh(saturation_range(tmax, tmin), rh_max, rh_min);
 }
 
 double actual_vapour_pressure_from_rh_max(double tmin, double rh_max) {
-  return saturation(tmin) * (rh_max / 100);
+  return vapour_from_rh_max(saturation(tmin), rh_max);
 }
 
 double actual_vapour_pressure_from_rh_mean(double tmax, double tmin, double rh_mean) {
-  return rh_mean / 100 * ((saturation(tmax) + saturation(tmin)) / 2);
+  return vapour_from_rh_mean(saturation_range(tmax, tmin), rh_mean);
 }
 
 double actual_vapour_pressure_hourly(double t, double rh) {

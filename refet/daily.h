@@ -43,20 +43,22 @@ inline Method asce(Surface surface, ClearSky clear_sky) {
                                         : Method{true, clear_sky, 1600, 0.38};
 }
 
-// The terms of a day whose Ra is `ra` (formulas::sun()).
-inline DailyTerms terms(const Method& m, double ra, double latitude, double j, double p, double z,
-                        double tmax, double tmin, double ea, double rs, double u2, double g) {
+// The terms of a day whose Ra is `ra`, whose sin β24 is `sin_beta` (read only for Rso by
+// Appendix D) and whose e° at Tmax and Tmin is `e`: what the site and the day of the year give
+// may be computed once for many days, and e° once for es and ea.
+inline DailyTerms terms(const Method& m, double ra, double sin_beta, double p, double z,
+                        double tmax, double tmin, const SaturationRange& e, double ea, double rs,
+                        double u2, double g) {
   DailyTerms r;
   r.pressure = p;
   r.gamma = formulas::gamma(p);
   r.tmean = (tmax + tmin) / 2;
   r.delta = m.asce ? slope_asce(r.tmean) : slope(r.tmean);
-  r.es = mean_saturation(tmax, tmin);
+  r.es = mean_saturation(e);
   r.ea = ea;
   r.ra = ra;
-  r.rso = m.clear_sky == ClearSky::pressure_and_water
-              ? rso_asce(r.ra, p, ea, sun_sine_24(formulas::latitude_radians(latitude), j))
-              : rso_elevation(r.ra, z);
+  r.rso = m.clear_sky == ClearSky::pressure_and_water ? rso_asce(r.ra, p, ea, sin_beta)
+                                                      : rso_elevation(r.ra, z);
   r.rns = (1 - 0.23) * rs;
   r.rnl = m.asce ? rnl_daily(4.901e-9, tmax, tmin, ea, ratio_limited(rs, r.rso))
                  : rnl_daily(4.903e-9, tmax, tmin, ea, ratio_fao(rs, r.rso));
@@ -65,6 +67,20 @@ inline DailyTerms terms(const Method& m, double ra, double latitude, double j, d
   r.u2 = m.asce ? u2 : at_least(u2, 0.5);
   r.et = formulas::penman_monteith(r.delta, r.rn, g, r.gamma, r.tmean, r.u2, r.es, ea, m.cn, m.cd);
   return r;
+}
+
+// sin β24 where the method reads it, else 0.
+inline double sun_sine_24(const Method& m, double latitude, double j) {
+  return m.clear_sky == ClearSky::pressure_and_water
+             ? sun_sine_24(formulas::latitude_radians(latitude), j)
+             : 0.0;
+}
+
+// The terms of a day whose Ra is `ra` (formulas::sun()).
+inline DailyTerms terms(const Method& m, double ra, double latitude, double j, double p, double z,
+                        double tmax, double tmin, double ea, double rs, double u2, double g) {
+  return terms(m, ra, sun_sine_24(m, latitude, j), p, z, tmax, tmin, saturation_range(tmax, tmin),
+               ea, rs, u2, g);
 }
 
 // The terms of a day whose sun comes from φ and the day's astronomy.

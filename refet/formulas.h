@@ -30,8 +30,28 @@ inline double gamma(double p) {
 inline double saturation(double t) {
   return 0.6108 * math::exp(17.27 * t / (t + 237.3));
 }
+// e° at Tmax and at Tmin, which es and ea from the relative humidity share.
+struct SaturationRange {
+  double high, low;
+};
+inline SaturationRange saturation_range(double tmax, double tmin) {
+  return {saturation(tmax), saturation(tmin)};
+}
+inline double mean_saturation(const SaturationRange& e) {
+  return (e.high + e.low) / 2;
+}
 inline double mean_saturation(double tmax, double tmin) {
-  return (saturation(tmax) + saturation(tmin)) / 2;
+  return mean_saturation(saturation_range(tmax, tmin));
+}
+// ea from RHmax and RHmin (FAO-56 eq. 17), from RHmax alone (eq. 18), from RHmean (eq. 19).
+inline double vapour_from_rh(const SaturationRange& e, double rh_max, double rh_min) {
+  return (e.low * (rh_max / 100) + e.high * (rh_min / 100)) / 2;
+}
+inline double vapour_from_rh_max(double e_tmin, double rh_max) {
+  return e_tmin * (rh_max / 100);
+}
+inline double vapour_from_rh_mean(const SaturationRange& e, double rh_mean) {
+  return rh_mean / 100 * mean_saturation(e);
 }
 inline double slope(double t) {
   double d = t + 237.3;

@@ -16,6 +16,7 @@
 #include <hydrokit/refet/reference_et.h>
 
 #include "refet/daily.h"
+#include "refet/low_data_formulas.h"
 #include "refet/periods.h"
 #include "refet/station_file.h"
 #include "refet/units.h"
@@ -270,7 +271,13 @@ Settings read_settings(const std::vector<shell::GivenOption>& given) {
 // back the same double; nothing (an empty field) for NaN, which is no value.
 void put_number(std::string& out, double v, int digits) {
   if (!std::isfinite(v)) return;
-  char text[400];
+  char text[io::max_form_size];
+  if (digits > 0) {
+    // fixed_form's digits are to_chars's, from exact integers; with no decimals it writes a
+    // point, which this output does not.
+    out.append(text, io::fixed_form(v, digits, text));
+    return;
+  }
   const auto result =
       digits < 0 ? std::to_chars(text, text + sizeof text, v)
                  : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, digits);
@@ -303,20 +310,33 @@ class Station {
   Stamp stamp_of_line();
   double value(Column column) const;
   void check_consistency() const;
-  // Ra and N of a day at the station's latitude, computed once for each day of the year.
+  // ωs, Ra, N and sin β24 of a day at the station's latitude, computed once for each day of the
+  // year.
   struct Sky {
-    double ra = 0, daylight_hours = 0;
-    daily::Day day{};  // what the day of the year gives to the Penman-Monteith terms
+    formulas::Sun sun{};
+    double daylight_hours = 0, sin_beta = 0;
     bool known = false;
   };
-  // What the site gives to them: its latitude's sine, cosine and tangent, its air pressure.
-  daily::Angle phi_{};
+  // The Penman-Monteith terms of the run (the method's, or FAO-56's for --columns) and the
+  // site's air pressure.
+  daily::Method terms_method_ = daily::fao56;
   double pressure_ = 0;
-  const Sky& sky_of(const Stamp& stamp);
+  const Sky& sky_of(std::int32_t j);
   std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
   LineResult hourly(const Stamp& stamp);
-  double actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const;
+  // priestley_taylor() and makkink() with the site's pressure and the day's sky.
+  double priestley_taylor_of(const Sky& sky, double tmax, double tmin,
+                             const daily::SaturationRange& e, double ea, double rs) const {
+    return low_data::priestley(daily::terms(daily::fao56, sky.sun.ra, 0.0, pressure_, *s_.elevation,
+                                            tmax, tmin, e, ea, rs, 2.0, 0.0),
+                               priestley_taylor_alpha);
+  }
+  double makkink_of(double tmax, double tmin, double rs) const {
+    return low_data::makkink_of(pressure_, tmax, tmin, rs, makkink_c, makkink_offset);
+  }
+  double actual_vapour_pressure(double tmin, const daily::SaturationRange& e,
+                                Estimated& estimated) const;
   void write_line(const LineResult& result);
   void write_totals(const PeriodTotals& totals);
   void add_to_totals(const Stamp& stamp, double et0, double precipitation);
@@ -476,28 +496,30 @@ double Station::value(Column column) const {
 
 // ea [kPa] from the best humidity measurement of the line, in FAO-56's order of preference
 // (ea, Tdew, RHmax with RHmin, RHmax, RHmean); from Tmin when there is none and the fill allows.
-double Station::actual_vapour_pressure(double tmax, double tmin, Estimated& estimated) const {
+// `e` is e° at Tmax and Tmin, which the formulas of atmosphere.h compute anew.
+double Station::actual_vapour_pressure(double tmin, const daily::SaturationRange& e,
+                                       Estimated& estimated) const {
   const double rhmax = value(Column::rhmax), rhmin = value(Column::rhmin);
   if (!std::isnan(value(Column::ea))) return value(Column::ea);
   if (!std::isnan(value(Column::tdew)))
     return actual_vapour_pressure_from_dewpoint(value(Column::tdew));
-  if (!std::isnan(rhmax) && !std::isnan(rhmin))
-    return actual_vapour_pressure_from_rh(tmax, tmin, rhmax, rhmin);
-  if (!std::isnan(rhmax)) return actual_vapour_pressure_from_rh_max(tmin, rhmax);
+  if (!std::isnan(rhmax) && !std::isnan(rhmin)) return daily::vapour_from_rh(e, rhmax, rhmin);
+  if (!std::isnan(rhmax)) return daily::vapour_from_rh_max(e.low, rhmax);
   if (!std::isnan(value(Column::rhmean))) {
-    return actual_vapour_pressure_from_rh_mean(tmax, tmin, value(Column::rhmean));
+    return daily::vapour_from_rh_mean(e, value(Column::rhmean));
   }
   if (!s_.fill) return nan;
   estimated.ea = true;
   return actual_vapour_pressure_from_tmin(tmin);
 }
 
-const Station::Sky& Station::sky_of(const Stamp& stamp) {
-  const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
+const Station::Sky& Station::sky_of(std::int32_t j) {
   Sky& sky = skies_[static_cast<std::size_t>(j)];
   if (!sky.known) {
-    sky = {extraterrestrial_radiation(*s_.latitude, j), daylight_hours(*s_.latitude, j),
-           daily::day(j), true};
+    // The sun of extraterrestrial_radiation() and daylight_hours().
+    const formulas::Sun sun = formulas::sun(*s_.latitude, j);
+    sky = {sun, formulas::daylight(sun.omega_s), daily::sun_sine_24(terms_method_, *s_.latitude, j),
+           true};
   }
   return sky;
 }
@@ -507,14 +529,13 @@ LineResult Station::daily(const Stamp& stamp) {
   r.intermediates.fill(nan);
   auto& in = r.intermediates;
   const auto set = [&in](Intermediate i, double v) { in[static_cast<std::size_t>(i)] = v; };
-  const double latitude = *s_.latitude;
   const double elevation = s_.elevation.value_or(nan);
-  const double j = calendar::doy(stamp.year, stamp.month, stamp.day);
+  const std::int32_t j = calendar::doy(stamp.year, stamp.month, stamp.day);
   const double tmax = value(Column::tmax), tmin = value(Column::tmin);
   const bool range = !std::isnan(tmax) && !std::isnan(tmin);
   const double tmean = range ? (tmax + tmin) / 2 : value(Column::tmean);
-  const Sky& sky = sky_of(stamp);
-  const double ra = sky.ra;
+  const Sky& sky = sky_of(j);
+  const double ra = sky.sun.ra;
   set(Intermediate::tmean, tmean);
   set(Intermediate::ra, ra);
   set(Intermediate::n, sky.daylight_hours);
@@ -522,12 +543,13 @@ LineResult Station::daily(const Stamp& stamp) {
   // day without a value, with no arithmetic on NaN.
   if (!needs_range(s_.method)) {
     if (std::isnan(tmean)) return r;
-    r.et0 = s_.method == Method::oudin ? oudin(latitude, j, tmean) : hamon(latitude, j, tmean);
+    r.et0 = s_.method == Method::oudin ? low_data::oudin_of(sky.sun, tmean)
+                                       : low_data::hamon_of(sky.sun, tmean, hamon_k);
     return r;
   }
   if (!range) return r;
   if (s_.method == Method::hargreaves && s_.columns.empty()) {
-    r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
+    r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
     return r;
   }
   double rs = value(Column::rs);
@@ -538,9 +560,10 @@ LineResult Station::daily(const Stamp& stamp) {
     rs = solar_radiation_from_temperature_range(tmax, tmin, ra);
     r.estimated.rs = true;
   }
-  const double ea = needs_humidity(s_.method) || !s_.columns.empty()
-                        ? actual_vapour_pressure(tmax, tmin, r.estimated)
-                        : nan;
+  const bool humidity = needs_humidity(s_.method) || !s_.columns.empty();
+  const daily::SaturationRange e =
+      humidity ? daily::saturation_range(tmax, tmin) : daily::SaturationRange{};
+  const double ea = humidity ? actual_vapour_pressure(tmin, e, r.estimated) : nan;
   double u2 = value(Column::wind);
   if (!std::isnan(u2) && s_.wind_height != 2) u2 = wind_speed_at_2m(u2, s_.wind_height);
   if (std::isnan(u2) && s_.fill && penman_monteith_method(s_.method)) {
@@ -556,28 +579,18 @@ LineResult Station::daily(const Stamp& stamp) {
   const bool complete = !std::isnan(rs) && !std::isnan(ea) && !std::isnan(u2);
   if (!complete) {
     // Only the methods that use neither the humidity nor the wind may go on.
-    if (s_.method == Method::hargreaves) r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
-    if (s_.method == Method::makkink && !std::isnan(rs)) r.et0 = makkink(elevation, tmax, tmin, rs);
+    if (s_.method == Method::hargreaves) r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
+    if (s_.method == Method::makkink && !std::isnan(rs)) r.et0 = makkink_of(tmax, tmin, rs);
     if (s_.method == Method::priestley_taylor && !std::isnan(rs) && !std::isnan(ea)) {
-      r.et0 = priestley_taylor(latitude, elevation, j, tmax, tmin, ea, rs);
+      r.et0 = priestley_taylor_of(sky, tmax, tmin, e, ea, rs);
     }
     return r;
   }
   // The terms of asce_daily_terms() and fao56_daily_terms(), with what the site and the day
   // of the year give computed once.
-  if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
-    const daily::Method asce =
-        daily::asce(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
-                    s_.clear_sky.value_or(ClearSky::pressure_and_water));
-    terms = daily::terms(asce, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin, ea, rs,
-                         u2, 0.0);
-    have_terms = true;
-  } else if (s_.method == Method::fao56 || !s_.columns.empty()) {
-    // FAO-56's equation, its Rso by eq. 37 or, with --rso full, by ASCE-EWRI's Appendix D.
-    daily::Method fao56 = daily::fao56;
-    if (s_.method == Method::fao56) fao56.clear_sky = s_.clear_sky.value_or(ClearSky::elevation);
-    terms = daily::terms(fao56, phi_, sky.day, latitude, j, pressure_, elevation, tmax, tmin, ea,
-                         rs, u2, 0.0);
+  if (penman_monteith_method(s_.method) || !s_.columns.empty()) {
+    terms = daily::terms(terms_method_, sky.sun.ra, sky.sin_beta, pressure_, elevation, tmax, tmin,
+                         e, ea, rs, u2, 0.0);
     have_terms = true;
   }
   if (have_terms) {
@@ -600,13 +613,13 @@ LineResult Station::daily(const Stamp& stamp) {
       r.et0 = terms.et;
       break;
     case Method::hargreaves:
-      r.et0 = hargreaves_samani(latitude, j, tmax, tmin);
+      r.et0 = low_data::hargreaves(sky.sun, tmax, tmin);
       break;
     case Method::priestley_taylor:
-      r.et0 = priestley_taylor(latitude, elevation, j, tmax, tmin, ea, rs);
+      r.et0 = priestley_taylor_of(sky, tmax, tmin, e, ea, rs);
       break;
     case Method::makkink:
-      r.et0 = makkink(elevation, tmax, tmin, rs);
+      r.et0 = makkink_of(tmax, tmin, rs);
       break;
     case Method::oudin:
     case Method::hamon:
@@ -753,7 +766,14 @@ void Station::write_totals(const PeriodTotals& t) {
 }
 
 void Station::run() {
-  phi_ = daily::angle(daily::latitude_radians(*s_.latitude));
+  if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
+    terms_method_ =
+        daily::asce(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
+                    s_.clear_sky.value_or(ClearSky::pressure_and_water));
+  } else if (s_.method == Method::fao56) {
+    // FAO-56's equation, its Rso by eq. 37 or, with --rso full, by ASCE-EWRI's Appendix D.
+    terms_method_.clear_sky = s_.clear_sky.value_or(ClearSky::elevation);
+  }
   if (s_.elevation) pressure_ = daily::pressure(*s_.elevation);
   night_relative_radiation_ = s_.night_relative_radiation;
   while (file_.next()) {

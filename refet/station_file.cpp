@@ -17,7 +17,13 @@ constexpr std::array<std::string_view, column_count> names = {
 
 constexpr double missing_value = std::numeric_limits<double>::quiet_NaN();
 
+bool blank_or_quote(char c) {
+  return c == ' ' || c == '\t' || c == '"';
+}
+
 std::string_view trim(std::string_view text) {
+  // Most fields have nothing to take off.
+  if (!text.empty() && !blank_or_quote(text.front()) && !blank_or_quote(text.back())) return text;
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
@@ -31,23 +37,28 @@ std::string_view trim(std::string_view text) {
 // off by trim(), a doubled quote inside it stays as it is.
 void split(std::string_view line, char separator, std::vector<std::string_view>& fields) {
   fields.clear();
-  for (;;) {
-    std::size_t from = 0, lead = 0;
-    while (lead < line.size() && (line[lead] == ' ' || line[lead] == '\t')) ++lead;
-    if (lead < line.size() && line[lead] == '"') {
+  const char* const last = line.data() + line.size();
+  for (const char* first = line.data();; ++first) {
+    // The separator is looked for from the field's start, or from its closing quote.
+    const char* p = first;
+    const char* lead = first;
+    while (lead != last && (*lead == ' ' || *lead == '\t')) ++lead;
+    if (lead != last && *lead == '"') {
       // The closing quote: the next one that is not doubled.
-      std::size_t at = lead + 1;
+      const std::string_view rest(first, static_cast<std::size_t>(last - first));
+      std::size_t at = static_cast<std::size_t>(lead - first) + 1;
       for (;;) {
-        at = line.find('"', at);
-        if (at == std::string_view::npos || at + 1 >= line.size() || line[at + 1] != '"') break;
+        at = rest.find('"', at);
+        if (at == std::string_view::npos || at + 1 >= rest.size() || rest[at + 1] != '"') break;
         at += 2;
       }
-      if (at != std::string_view::npos) from = at;
+      if (at != std::string_view::npos) p = first + at;
     }
-    const std::size_t end = line.find(separator, from);
-    fields.push_back(trim(line.substr(0, end)));
-    if (end == std::string_view::npos) return;
-    line.remove_prefix(end + 1);
+    // Fields are short: a plain loop, not a call.
+    while (p != last && *p != separator) ++p;
+    fields.push_back(trim(std::string_view(first, static_cast<std::size_t>(p - first))));
+    if (p == last) return;
+    first = p;
   }
 }
 
@@ -60,6 +71,17 @@ bool decimal_text(std::string_view text) {
     }
   }
   return !text.empty();
+}
+
+// A number that the short-decimal scan reads whole and whose exponent, if any, is an E: the
+// value parse_real gives for a text that decimal_text accepts.
+bool short_decimal(std::string_view text, double& v) {
+  const char* const last = text.data() + text.size();
+  if (io::scan_short_decimal(text.data(), last, v) != last) return false;
+  for (const char c : text) {
+    if ((c | 0x20) == 'd') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -169,6 +191,12 @@ bool StationFile::next() {
 double StationFile::parse(std::size_t field, Column column) const {
   const std::string_view text = fields_[field];
   if (text.empty()) return missing_value;
+  if (double v = 0; !rules_.decimal_comma && short_decimal(text, v)) {
+    for (const double marker : numeric_missing_) {
+      if (v == marker) return missing_value;
+    }
+    return v;
+  }
   std::string_view number = text;
   char buffer[64];
   bool readable = false;
