@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Differential fuzzing of the digits of fixed, exponent and integer fields against snprintf's
 // exact rounding, over any double (and, one time in four, a value with a handful of decimal
-// digits), width and precision a field takes.
+// digits), width and precision a field takes; and of whole records under constant layouts, the
+// way the programs write them, where the compiler folds each field's width and decimals into its
+// own code.
 #include <bit>
 #include <cstdint>
 #include <cstdio>
@@ -29,6 +31,44 @@ double everyday(double any) {
   return bits >> 63 ? -v : v;
 }
 
+// The fields of the programs' records and the narrow ones where a leading 0 goes or asterisks
+// come: one layout, its widths and decimals known at compile time.
+constexpr hydrokit::io::Layout constant_line{
+    hydrokit::io::IntegerField{4},      hydrokit::io::IntegerField{3, 3},
+    hydrokit::io::FixedField{9, 6},     hydrokit::io::Blanks{1},
+    hydrokit::io::FixedField{13, 6},    hydrokit::io::FixedField{5, 1},
+    hydrokit::io::FixedField{8, 1},     hydrokit::io::FixedField{11, 3},
+    hydrokit::io::FixedField{4, 2},     hydrokit::io::FixedField{3, 2},
+    hydrokit::io::ExponentField{15, 8}, hydrokit::io::ExponentField{20, 12}};
+
+// A record of constant_line against the fields written one by one by the reference.
+void check_constant_line(std::int32_t integer, const double (&v)[9]) {
+  using hydrokit::fuzz::reference_field;
+  const std::string got = hydrokit::io::record_text(constant_line, integer, integer, v[0], v[1],
+                                                    v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+  const std::string want = reference_field(hydrokit::io::IntegerField{4}, integer) +
+                           reference_field(hydrokit::io::IntegerField{3, 3}, integer) +
+                           reference_field(hydrokit::io::FixedField{9, 6}, v[0]) + " " +
+                           reference_field(hydrokit::io::FixedField{13, 6}, v[1]) +
+                           reference_field(hydrokit::io::FixedField{5, 1}, v[2]) +
+                           reference_field(hydrokit::io::FixedField{8, 1}, v[3]) +
+                           reference_field(hydrokit::io::FixedField{11, 3}, v[4]) +
+                           reference_field(hydrokit::io::FixedField{4, 2}, v[5]) +
+                           reference_field(hydrokit::io::FixedField{3, 2}, v[6]) +
+                           reference_field(hydrokit::io::ExponentField{15, 8}, v[7]) +
+                           reference_field(hydrokit::io::ExponentField{20, 12}, v[8]) + "\n";
+  if (got != want) {
+    std::string values = std::to_string(integer);
+    for (const double x : v) {
+      char bits[32];
+      std::snprintf(bits, sizeof bits, " %a", x);
+      values += bits;
+    }
+    hydrokit::fuzz::mismatch("record of the constant layout of" + values + ": wrote \"" + got +
+                             "\", expected \"" + want + "\"");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double value = bytes.real();
     if (op / 3 % 4 == 0) value = everyday(value);
     const int width = size_from(w0, w1, 1);
+    if (op >= 240) {
+      // A record of the constant layout, its values everyday or any, from the next bytes.
+      double v[9];
+      for (double& x : v) {
+        x = bytes.real();
+        if (bytes.byte() % 2 == 0) x = everyday(x);
+      }
+      check_constant_line(static_cast<std::int32_t>(bytes.u64()), v);
+      continue;
+    }
     std::string field, got, want;
     char out[1100];
     if (kind == 2) {
