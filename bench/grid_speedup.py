@@ -7,60 +7,67 @@ the module's own threads on the same grid in one process.
         [--rows 100] [--columns 100] [--years 10] [--chunk 5x50] [--workers 1,2,4,8] \
         [--runs 5] [--cores 1-8]
 
-Writes the synthetic weather grid once. For each count of workers, starts a LocalCluster of
-that many single-threaded processes, each pinned to a core of --cores of its own (the client,
-the scheduler and the nannies on the cores left), reads the NetCDF file into the workers'
-memory, each chunk's four variables on one worker and the chunks dealt out in turn, then times
-apart the one task of each chunk (its daily evapotranspiration, kept on the workers, and from it
-its yearly totals and each cell's highest day) and the gathering of the totals and highest days
-on the client. One warm-up run, then the median
-of --runs runs and their spread; the speed-up of the median over one worker's and its share of
-linear. Then hydrokit.et itself on the whole grid in memory, on 1 and on N threads pinned to
-the same cores.
+Writes the synthetic weather grid once and computes it once in this process, the values every
+run is checked against. Starts a LocalCluster of single-threaded processes for each count of
+workers, all side by side, and runs on each in turn: a change of the machine's load weighs on
+every count alike, and each count's share of linear is the median of its runs' speed-ups over
+the run just before on the fewest workers. For a run, its workers are pinned each to a core of
+--cores of its own, every thread (at rest they stay, with the client, the schedulers and the
+nannies, on the cores left: an idle worker takes no turns on another's core); the garbage of
+the runs before is collected; the NetCDF file is read into the workers' memory, each chunk's
+four variables on one worker and the chunks dealt out in turn; then are timed apart the one
+task of each chunk (its daily evapotranspiration, kept on the workers, and from it its yearly
+totals and each cell's highest day) and the gathering of the totals and highest days on the
+client. One warm-up run, whose values are checked bit for bit, then the median of --runs runs
+and their spread. Then hydrokit.et itself on the whole grid in memory, on 1 and on N threads
+pinned to the same cores, checked too.
 
 Computing is timed apart from reading: reading is bounded by the one file and the HDF5 library
 decompressing it, not by the workers. The scheduler's work stealing is off: the chunks are
-dealt out evenly, and a stolen task would move its chunk's 4 blocks to another worker. Each
-chunk's task depends on its own blocks alone (grid_et.by_chunk), so none moves otherwise; the
-bytes the workers sent one another while computing are said, the share of the time the
-workers spent computing tasks (the rest lost to the scheduler, to waiting or to an uneven
-share of the chunks), the CPU time of the worker processes as a share of their cores' time
-(well below the first when other processes took turns on those cores), the time from
-submitting the graph to the start of its first task (the client packing the graph and the
-scheduler taking it in, the same for every count of workers) and the time from the first
-worker's last task ending to the last worker's (an uneven share of the work). The warm-up
-run's daily values, totals and highest days, and those of the module's threads, are checked
-bit for bit against those computed at once in one process.
+dealt out evenly, and a stolen task would move its chunk's 4 blocks to another worker (with
+stealing on, none is stolen at 40 chunks). Each chunk's task depends on its own blocks alone
+(grid_et.by_chunk), so none moves otherwise. Said for each count: the bytes the workers sent
+while computing; the share of the time the workers spent computing tasks; the CPU time of the
+worker processes as a share of their cores' time (below the first when other processes took
+turns on those cores); the time from submitting the graph to the start of its first task (the
+client packing the graph, the scheduler taking it in: the same for every count); the time from
+the first worker's last task ending to the last worker's (an uneven share of the work).
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
-cells over 10 years (36.5 million cell days), while other work kept the load average as said.
-Medians of 5 runs [min-max], workers on cores 1 to 8, load 8 to 11:
+cells over 10 years (36.5 million cell days), 40 chunks of 5 x 50 cells, workers on cores 1 to
+8, medians of 5 runs [min-max], load 4 to 9:
 
     workers            1               2               4               8
-    et          1.97 [1.88-2.16]  1.23 [0.94-1.36]  0.73 [0.66-0.89]  0.47 [0.43-0.53] s
-                   100 %            80 %            67 %            52 % of linear
-    computing   2.00 [1.91-2.19]  1.25 [0.97-1.38]  0.78 [0.69-0.92]  0.55 [0.47-0.57] s
-                   100 %            80 %            64 %            46 % of linear
-    workers computing 92, 84, 68, 54 % of the time; CPU 97, 88, 65, 49 % of their cores
-    hydrokit.et in one process: 1.18 s on 1 thread, 0.29 s on 8 (51 % of linear)
+    et          2.01 [1.56-2.40]  1.05 [0.97-1.14]  0.60 [0.59-0.70]  0.39 [0.38-0.50] s
+                   100 %            92 %            84 %            64 % of linear
+    computing   2.06 [1.60-2.46]  1.11 [1.03-1.19]  0.67 [0.64-0.74]  0.45 [0.43-0.55] s
+                   100 %            89 %            81 %            59 % of linear
+    first task 70, 56, 61, 49 ms after submitting; workers finishing over 0, 185, 85, 90 ms
+    hydrokit.et in one process: 1.40 s on 1 thread, 0.19 s on 8 (91 % of linear)
 
-with 0.9 MB sent a run (the totals and highest days). The shares follow the CPU the workers
-got: half their cores' time at 8 workers, the rest taken by other work. The totals and highest
-days, once separate small tasks after the daily values (0.24 s of 0.63 at 8 workers, load 8 to
-10, when the same table gave 69 % of linear for et and 54 % for computing), take 0.03 s more
-than the daily values alone. Over 20 years (--years 20 --workers 1,8 --runs 3, load 5 to 7)
-et took 4.07 s on 1 worker and 1.32 s on 8 (39 % of linear), the workers computing 39 % of the
-time (CPU 35 % of their cores), while the module's 8 threads in one process reached 110 %: the
-workers waited, not for lack of cores; why is not yet known. At load 30 to 34 the same run gave 44 % of linear for et on 8 workers (CPU 40 % of their
-cores), the module's threads 47 %. The program as it stood before (coordinates as chunks of
-their own, 10 x 25 cells a chunk, no pinning, best of 3) gave 26 % of linear for computing on
-8 workers at load 13 to 22, with 0.4 to 0.6 GB of weather moved between workers a run; at load
-7 to 12, before the module's faster loops, 56 %. On a busy machine the shares follow the CPU the
-workers get, and a worker whose core is shared finishes its chunks last.
+The shares move with the load: minutes before, at load 4 to 6, the same gave 78 % of linear
+for et on 8 workers (the clusters' idle workers then still on the cores of the one computing,
+the one worker's runs slowed by them: 1.87 s where it alone took 1.45 to 1.62 s, so that
+figure flatters), and a count alone 64 %. What the task stream shows at load 5 (8 workers):
+the 40 tasks took 1.51 s in all, 34 ms each at the median as on 1 worker (no slowing from
+memory traffic); the first starts 17 to 39 ms after submitting (the same on 1 worker: dask's
+own cost of taking in 160 tasks); a worker goes from one task to the next in 2 ms; and the
+workers' last tasks end over 90 to 100 ms, their slowest tasks at 45 to 63 ms of CPU time for
+the work that takes 31 ms on a core of its own: the cores' speed varies with what the other
+vCPUs of the machine run, and with each chunk's weather on one worker a slow core's chunks
+wait for it, where the module's threads take pieces of the grid as they go. That spread and
+the fixed start are what holds 8 workers below linear: 0.29 s where 1.51 / 8 = 0.19 s of
+computing and 0.03 s of start would be 0.22 s. Over 20 years (--years 20 --workers 1,8 --runs
+3, load 5 to 8, idle workers still on the computing cores) et reached 78 % of linear on 8
+workers, the workers computing 72 % of the time; the idle time seen there before was the same: a few tasks of 2 to 3 times the median
+wall time, at 1.3 to 1.7 times its CPU time, the rest taken by other processes. Before the
+yearly totals took one running buffer a chunk (a fresh array a year, mapped anew in workers
+that give freed pages back at once: 11.1 against 4.9 ms a chunk), a chunk took some 50 ms.
 """
 
 import argparse
 import contextlib
+import gc
 import os
 import pathlib
 import statistics
@@ -92,8 +99,21 @@ def cores_of(text):
     return cores
 
 
-def pin(core):
-    os.sched_setaffinity(0, {core})
+def pin(cores):
+    """Every thread of this process, and those it starts, on `cores`."""
+    for thread in os.listdir("/proc/self/task"):
+        try:
+            os.sched_setaffinity(int(thread), cores)
+        except OSError:  # ended meanwhile
+            pass
+
+
+def put_on(client, workers, cores):
+    """Each of `workers` on a core of its own of `cores`, or all on `cores` when there are
+    fewer of them."""
+    for k, worker in enumerate(workers):
+        client.run(pin, {cores[k]} if len(cores) >= len(workers) else set(cores),
+                   workers=[worker])
 
 
 def sent(client):
@@ -146,27 +166,33 @@ def one_process(path):
         return [a.values for a in grid_et.evapotranspiration(weather.load())]
 
 
-def start_cluster(stack, count, cores):
-    """A client of a LocalCluster of `count` workers, pinned to the first of `cores`, open
-    until `stack` closes, and its workers."""
+def start_cluster(stack, count, spare):
+    """A client of a LocalCluster of `count` workers, open until `stack` closes, and its
+    workers, at rest on the `spare` cores."""
     client = stack.enter_context(grid_et.client_for(None, count))
     client.wait_for_workers(count)
     workers = sorted(client.scheduler_info()["workers"])
-    for core, worker in zip(cores, workers):
-        client.run(pin, core, workers=[worker])
+    put_on(client, workers, spare)
     return client, workers
 
 
-def run_cluster(client, workers, path, chunk, expected=None):
+def run_cluster(client, workers, cores, spare, path, chunk, expected=None):
     """One run on the cluster of `client`: (the time of et, of the totals, the bytes sent while
     computing, the share of the time the workers were computing a task, their CPU time as a
     share of their cores' time, the time from submitting to the first task's start, the time
-    between the first and the last worker finishing). Given `expected`, checks the values."""
+    between the first and the last worker finishing), the workers each on a core of `cores`,
+    then back on the `spare` cores: an idle worker takes no turns on another's core. Given
+    `expected`, checks the values."""
     count = len(workers)
+    put_on(client, workers, cores)
     with client.as_current():
         weather = read(client, path, chunk, workers)
         # Building the graph on the client is not timed: a few milliseconds.
         daily, yearly, highest = grid_et.evapotranspiration(weather)
+        # The garbage of the runs before, in this process (the clusters' schedulers too) and in
+        # the workers, collected now rather than in the middle of this one.
+        gc.collect()
+        client.run(gc.collect)
         before, used = sent(client), cpu(client)
         with get_task_stream(client) as stream:
             submitted = time.time()  # the task stream's clock
@@ -182,6 +208,7 @@ def run_cluster(client, workers, path, chunk, expected=None):
         if expected is not None and not same_bits(
                 dask.compute(daily.data, yearly.data, highest.data), expected):
             sys.exit(f"{count} workers: not the values computed in one process")
+    put_on(client, workers, spare)
     spans = [(task["worker"], span) for task in stream.data
              for span in task["startstops"] if span["action"] == "compute"]
     last = {}
@@ -240,8 +267,10 @@ def main():
     cores = cores_of(args.cores) if args.cores else available[1:] or available
     if len(cores) < max(counts):
         parser.error(f"--cores: {len(cores)} cores for {max(counts)} workers")
-    # The client, the scheduler and the nannies: on the cores the workers do not use.
-    os.sched_setaffinity(0, set(available) - set(cores[:max(counts)]) or set(available))
+    # The client, the schedulers, the nannies and the workers at rest: on the cores the
+    # workers do not compute on.
+    spare = sorted(set(available) - set(cores[:max(counts)])) or available
+    os.sched_setaffinity(0, set(spare))
 
     with tempfile.TemporaryDirectory() as work:
         path = os.path.join(work, "weather.nc")
@@ -258,11 +287,11 @@ def main():
         runs = {count: [] for count in counts}
         with dask.config.set({"distributed.scheduler.work-stealing": False}), \
                 contextlib.ExitStack() as stack:
-            clusters = [start_cluster(stack, count, cores) for count in counts]
+            clusters = [start_cluster(stack, count, spare) for count in counts]
             for run in range(args.runs + 1):
                 for count, (client, workers) in zip(counts, clusters):
                     # The first run on each warms its workers up; its values are checked.
-                    measured = run_cluster(client, workers, path, chunk,
+                    measured = run_cluster(client, workers, cores, spare, path, chunk,
                                            expected if run == 0 else None)
                     if run > 0:
                         runs[count].append(measured)
