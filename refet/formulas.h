@@ -126,8 +126,13 @@ inline double seasonal_correction(double j) {
   double b = 2 * pi * (j - 81) / 364;
   return 0.1645 * math::sin(2 * b) - 0.1255 * math::cos(b) - 0.025 * math::sin(b);
 }
+// `seasonal` is the day's seasonal_correction().
+inline double solar_time_angle_of(double t, double longitude, double timezone_longitude,
+                                  double seasonal) {
+  return pi / 12 * ((t + 0.06667 * (longitude - timezone_longitude) + seasonal) - 12);
+}
 inline double solar_time_angle(double t, double longitude, double timezone_longitude, double j) {
-  return pi / 12 * ((t + 0.06667 * (longitude - timezone_longitude) + seasonal_correction(j)) - 12);
+  return solar_time_angle_of(t, longitude, timezone_longitude, seasonal_correction(j));
 }
 
 // Sum over the sunlit part of [omega1, omega2] of the integrand of eq. 28, (ω2 - ω1) sin φ sin δ

@@ -16,6 +16,7 @@
 #include <hydrokit/refet/reference_et.h>
 
 #include "refet/daily.h"
+#include "refet/hourly.h"
 #include "refet/low_data_formulas.h"
 #include "refet/periods.h"
 #include "refet/station_file.h"
@@ -321,6 +322,16 @@ class Station {
   // site's air pressure.
   daily::Method terms_method_ = daily::fao56;
   double pressure_ = 0;
+  // For hours: the method's terms, the latitude's sine, cosine and tangent, and what the day of
+  // the hours' midpoints gives, kept while the day stays the same.
+  hours::HourMethod hour_method_ = hours::fao56_hour;
+  formulas::Angle phi_{};
+  struct HourDay {
+    std::int64_t day_number = std::numeric_limits<std::int64_t>::min();
+    double j = 0, omega_s = 0, seasonal = 0;
+    formulas::Day day{};
+  } hour_day_;
+  const HourDay& hour_day(std::int64_t day_number);
   const Sky& sky_of(std::int32_t j);
   std::array<Sky, 367> skies_{};
   LineResult daily(const Stamp& stamp);
@@ -658,6 +669,19 @@ void Station::close_day() {
   hours_.open = false;
 }
 
+const Station::HourDay& Station::hour_day(std::int64_t day_number) {
+  if (day_number != hour_day_.day_number) {
+    // The one midpoint outside years 1 to 9999 is that of the hour ending 0001-01-01T00:00: the
+    // last day of year 0, a leap year.
+    const std::optional<Stamp> date = parse_stamp(iso_date(day_number));
+    const double j = date ? calendar::doy(date->year, date->month, date->day) : 366;
+    const formulas::Day day = formulas::day(j);
+    hour_day_ = {day_number, j, formulas::sunset(phi_.tan, day.d.tan),
+                 formulas::seasonal_correction(j), day};
+  }
+  return hour_day_;
+}
+
 LineResult Station::hourly(const Stamp& stamp) {
   LineResult r;
   r.intermediates.fill(nan);
@@ -665,9 +689,8 @@ LineResult Station::hourly(const Stamp& stamp) {
   const auto set = [&in](Intermediate i, double v) { in[static_cast<std::size_t>(i)] = v; };
   const std::int64_t day = midpoint_day(stamp);
   const double t = static_cast<double>(stamp.minute_number() - 30 - day * 1440) / 60;
-  const std::optional<Stamp> date = parse_stamp(iso_date(day));
-  const double j = calendar::doy(date->year, date->month, date->day);
-  const double latitude = *s_.latitude, elevation = *s_.elevation;
+  const HourDay& today = hour_day(day);
+  const double elevation = *s_.elevation;
   const double longitude = *s_.longitude, timezone = *s_.timezone_longitude;
   const double temperature = value(Column::tmean);
   set(Intermediate::tmean, temperature);
@@ -687,27 +710,18 @@ LineResult Station::hourly(const Stamp& stamp) {
     r.estimated.wind = true;
   }
   if (std::isnan(ea) || std::isnan(rs)) return r;
-  HourlyTerms terms{};
-  const bool asce = s_.method != Method::fao56;
-  if (asce) {
-    terms = asce_hourly_terms(
-        s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop, latitude,
-        longitude, timezone, elevation, j, t, temperature, ea, rs, u2, night_relative_radiation_,
-        s_.clear_sky.value_or(ClearSky::pressure_and_water));
-  } else {
-    terms = fao56_hourly_terms(latitude, longitude, timezone, elevation, j, t, temperature, ea, rs,
-                               u2, night_relative_radiation_);
-  }
+  // The terms of asce_hourly_terms() and fao56_hourly_terms(), with what the site and the day
+  // give computed once.
+  const hours::HourSun sun =
+      hours::hour_sun(phi_, today.day, today.omega_s, today.seasonal, longitude, timezone, t);
+  const HourlyTerms terms = hours::hourly(hour_method_, sun, pressure_, elevation, temperature, ea,
+                                          rs, u2, night_relative_radiation_);
   // The cloudiness of night hours is that of the evening before: FAO-56 takes the hour 2 to 3
   // hours before sunset, ASCE-EWRI the last hour with the sun at 0.3 rad or more.
   if (terms.observed_cloudiness && !std::isnan(terms.relative_radiation)) {
-    bool evening = asce;
-    if (!asce) {
-      const double omega = solar_time_angle(t, longitude, timezone, j);
-      const double omega_s = sunset_hour_angle(latitude_radians(latitude), solar_declination(j));
-      evening = omega >= omega_s - 0.79 && omega <= omega_s - 0.52;
+    if (hour_method_.asce || hours::before_sunset(sun)) {
+      night_relative_radiation_ = terms.relative_radiation;
     }
-    if (evening) night_relative_radiation_ = terms.relative_radiation;
   }
   set(Intermediate::pressure, terms.pressure);
   set(Intermediate::gamma, terms.gamma);
@@ -766,7 +780,11 @@ void Station::write_totals(const PeriodTotals& t) {
 }
 
 void Station::run() {
+  phi_ = formulas::angle(formulas::latitude_radians(*s_.latitude));
   if (s_.method == Method::asce_short || s_.method == Method::asce_tall) {
+    hour_method_ =
+        hours::asce_hour(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
+                         s_.clear_sky.value_or(ClearSky::pressure_and_water));
     terms_method_ =
         daily::asce(s_.method == Method::asce_short ? Surface::short_crop : Surface::tall_crop,
                     s_.clear_sky.value_or(ClearSky::pressure_and_water));

@@ -141,6 +141,21 @@ TEST(RefetProgram, HourlyStepsAreWholeHours) {
             "line 2: the steps of hourly data are whole hours\n");
 }
 
+// The hour that ends 0001-01-01T00:00 lies in the last day of year 0, a leap year: its sun is
+// that of any 31 December of a leap year at the same hour (here with the sun at its highest).
+TEST(RefetProgram, TheFirstHourOfYearOneIsTheLastOfALeapYear) {
+  const std::vector<const char*> arguments = {
+      "--latitude",           "16.2", "--elevation", "8",    "--longitude", "-172.5",
+      "--timezone-longitude", "0",    "--digits",    "full", "--columns",   "ra"};
+  const auto line = [&](const std::string& date) {
+    const RefetRun run =
+        run_refet("date,tmean,rhmean,rs,wind\n" + date + ",25,50,3,2\n", arguments);
+    EXPECT_EQ(run.outcome.status, 0) << run.outcome.diagnostics;
+    return run.out.substr(run.out.find('\n') + 1 + date.size());
+  };
+  EXPECT_EQ(line("0001-01-01T00:00"), line("2001-01-01T00:00"));
+}
+
 TEST(RefetProgram, OptionsItCannotUseAreUsageErrorsBeforeAnythingIsRead) {
   const struct Case {
     std::vector<const char*> arguments;
