@@ -35,20 +35,21 @@ the first worker's last task ending to the last worker's (an uneven share of the
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
 cells over 10 years (36.5 million cell days), 40 chunks of 5 x 50 cells, workers on cores 1 to
-8, medians of 5 runs [min-max], load 4 to 9:
+8, medians of 5 runs [min-max], load 2 to 3 (and, in brackets below, at load 4 to 9):
 
     workers            1               2               4               8
-    et          2.01 [1.56-2.40]  1.05 [0.97-1.14]  0.60 [0.59-0.70]  0.39 [0.38-0.50] s
-                   100 %            92 %            84 %            64 % of linear
-    computing   2.06 [1.60-2.46]  1.11 [1.03-1.19]  0.67 [0.64-0.74]  0.45 [0.43-0.55] s
-                   100 %            89 %            81 %            59 % of linear
-    first task 70, 56, 61, 49 ms after submitting; workers finishing over 0, 185, 85, 90 ms
-    hydrokit.et in one process: 1.40 s on 1 thread, 0.19 s on 8 (91 % of linear)
+    et          1.75 [1.46-1.79]  0.76 [0.75-0.96]  0.53 [0.45-0.58]  0.27 [0.25-0.31] s
+                   100 %            97 % (92)       81 % (84)       80 % (64) of linear
+    computing   1.78 [1.49-1.82]  0.80 [0.78-1.01]  0.56 [0.49-0.61]  0.31 [0.29-0.34] s
+                   100 %            96 % (89)       79 % (81)       71 % (59) of linear
+    first task 39, 43, 43, 43 ms after submitting; workers finishing over 0, 32, 70, 81 ms
+    hydrokit.et in one process: 0.92 s on 1 thread, 0.16 s on 8 (71 % of linear)
 
-The shares move with the load: minutes before, at load 4 to 6, the same gave 78 % of linear
-for et on 8 workers (the clusters' idle workers then still on the cores of the one computing,
-the one worker's runs slowed by them: 1.87 s where it alone took 1.45 to 1.62 s, so that
-figure flatters), and a count alone 64 %. What the task stream shows at load 5 (8 workers):
+The shares move with the load, through the one worker's time more than the eight's (0.27 to
+0.31 s): at load 4 to 7 et on 8 workers gave 64 to 74 % of linear, on cores 7 to 14 at load 3
+75 %. (With the clusters' idle workers still on the cores of the one computing, the one
+worker's runs were slowed by them, 1.87 s where it alone took 1.45 to 1.62 s, and the 78 %
+then measured flattered.) What the task stream shows at load 5 (8 workers):
 the 40 tasks took 1.51 s in all, 34 ms each at the median as on 1 worker (no slowing from
 memory traffic); the first starts 17 to 39 ms after submitting (the same on 1 worker: dask's
 own cost of taking in 160 tasks); a worker goes from one task to the next in 2 ms; and the
