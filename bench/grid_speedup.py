@@ -58,8 +58,8 @@ vCPUs of the machine run, and with each chunk's weather on one worker a slow cor
 wait for it, where the module's threads take pieces of the grid as they go. That spread and
 the fixed start are what holds 8 workers below linear: 0.29 s where 1.51 / 8 = 0.19 s of
 computing and 0.03 s of start would be 0.22 s. Over 20 years (--years 20 --workers 1,8 --runs
-3, load 5 to 8, idle workers still on the computing cores) et reached 78 % of linear on 8
-workers, the workers computing 72 % of the time; the idle time seen there before was the same: a few tasks of 2 to 3 times the median
+3, load 5) et took 3.45 s on 1 worker and 0.53 s on 8, 81 % of linear (computing 77 %), the
+workers computing 77 % of the time, their last tasks ending over 135 ms; the idle time seen there before was the same: a few tasks of 2 to 3 times the median
 wall time, at 1.3 to 1.7 times its CPU time, the rest taken by other processes. Before the
 yearly totals took one running buffer a chunk (a fresh array a year, mapped anew in workers
 that give freed pages back at once: 11.1 against 4.9 ms a chunk), a chunk took some 50 ms.
