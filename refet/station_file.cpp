@@ -39,10 +39,11 @@ void split(std::string_view line, char separator, std::vector<std::string_view>&
   fields.clear();
   const char* const last = line.data() + line.size();
   for (const char* first = line.data();; ++first) {
-    // The separator is looked for from the field's start, or from its closing quote.
+    // The separator is looked for from the field's start, or from its closing quote. Blanks may
+    // stand before the quote; a tab does not when it is the separator, which ends an empty field.
     const char* p = first;
     const char* lead = first;
-    while (lead != last && (*lead == ' ' || *lead == '\t')) ++lead;
+    while (lead != last && *lead != separator && (*lead == ' ' || *lead == '\t')) ++lead;
     if (lead != last && *lead == '"') {
       // The closing quote: the next one that is not doubled.
       const std::string_view rest(first, static_cast<std::size_t>(last - first));

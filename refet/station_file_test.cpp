@@ -33,6 +33,8 @@ TEST(StationFile, ColumnsByNameInAnyOrderAndCaseWithTheSeparatorOfTheHeader) {
       {"Date,TMAX,other,tmin\n2024-06-01,21.5,x,12.3\n", {}, ','},
       {"\xEF\xBB\xBF\"date\";\"tmin\";\"tMax\"\r\n2024-06-01;12.3;21.5\r\n", {}, ';'},
       {"tmin\tdate\ttmax\n 12.3 \t2024-06-01\t21.5\n", {}, '\t'},
+      // An empty field before a quoted one stays a field of its own.
+      {"tmin\tnote\tdate\ttmax\n12.3\t\t\"2024-06-01\"\t21.5\n", {}, '\t'},
       {"date;tmax;tmin\n2024-06-01;21,5;12,3\n", {.decimal_comma = true}, ';'},
       {"station,date,tmax,tmin\n\"Uccle, \"\"BE\"\"\",2024-06-01,\"21.5\",12.3\n", {}, ','},
   };
