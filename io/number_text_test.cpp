@@ -176,8 +176,8 @@ TEST(NumberText, RandomDecimalsReadAsTheGeneralPathReadsThem) {
 
 // The scans read eight bytes at a time where eight remain before the end they are given, and one
 // at a time elsewhere: both paths must stop at the same byte, refuse the same texts and give the
-// same bits, at every place where the buffer may end, and a value must be what from_chars reads
-// of the same text.
+// same bits, at every place where the buffer may end, and a value must be what the general exact
+// path reads of the same text.
 struct Scanned {
   std::ptrdiff_t stop;  // -1: refused
   std::uint64_t bits;
@@ -198,15 +198,11 @@ Scanned scanned_integer(const std::string& text, std::size_t size) {
   return {stop ? stop - text.data() : -1, stop ? static_cast<std::uint32_t>(v) : 0u};
 }
 
-// What from_chars reads of text[0, stop): it takes neither a leading '+' nor a D exponent.
-double from_chars_of(std::string text) {
-  if (!text.empty() && text[0] == '+') text.erase(0, 1);
-  for (char& c : text) {
-    if (c == 'd' || c == 'D') c = 'e';
-  }
+// What the general exact path reads of text[0, stop): from_chars, or strtod on 32-bit x86, whose
+// from_chars rounds some values twice.
+double exact_reading_of(const std::string& text) {
   double v = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), v);
-  EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+  EXPECT_EQ(parse_real_exactly(text, v), Parsed::ok) << text;
   return v;
 }
 
@@ -217,7 +213,7 @@ void expect_same_scans(const std::string& text) {
     ASSERT_EQ(real.stop, real_bytes.stop) << '"' << text << "\" cut at " << size;
     ASSERT_EQ(real.bits, real_bytes.bits) << '"' << text << "\" cut at " << size;
     if (real.stop >= 0) {
-      const double want = from_chars_of(text.substr(0, static_cast<std::size_t>(real.stop)));
+      const double want = exact_reading_of(text.substr(0, static_cast<std::size_t>(real.stop)));
       ASSERT_EQ(real.bits, std::bit_cast<std::uint64_t>(want)) << '"' << text << '"';
     }
     const Scanned integer = scanned_integer<true>(text, size);
