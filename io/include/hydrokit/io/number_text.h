@@ -193,8 +193,7 @@ inline constexpr std::uint64_t zeros = 0x3030303030303030u;  // '0' in every byt
   return eight_digits(d << (64 - 8 * n));
 }
 
-inline constexpr std::uint64_t powers_of_ten[] = {1,      10,      100,      1000,     10000,
-                                                  100000, 1000000, 10000000, 100000000};
+using digits_detail::powers_of_ten;
 
 // Digits from `p` on, each appended to `w` (modulo 2^64, as one at a time would do); returns
 // where they end. Eight at a time while eight bytes remain before `last`, with `words`.

@@ -137,22 +137,32 @@ constexpr bool inline_field(const IntegerField& field) {
   return true;
 }
 
+// A number field in the blank columns at `out`, inline when it can be, else by general_field();
+// returns its end.
+[[gnu::always_inline]] inline char* put_in_blanks(char* out, const IntegerField& field,
+                                                  std::int32_t v) {
+  if (!inline_field(field)) return general_field(out, field, v);
+  put_integer(out, field, v);
+  return out + field.width;
+}
+[[gnu::always_inline]] inline char* put_in_blanks(char* out, const FixedField& field, double v) {
+  if (!put_fixed(out, field, v)) return general_field(out, field, v);
+  return out + field.width;
+}
+
 }  // namespace writer_detail
 
 // An integer field, its digits made here when they fit a store.
 [[gnu::always_inline]] inline char* write_field(char* out, const IntegerField& field,
                                                 std::int32_t v) {
-  if (!writer_detail::inline_field(field)) return writer_detail::general_field(out, field, v);
-  std::memcpy(out, blank_store, store_width);
-  writer_detail::put_integer(out, field, v);
-  return out + field.width;
+  if (writer_detail::inline_field(field)) std::memcpy(out, blank_store, store_width);
+  return writer_detail::put_in_blanks(out, field, v);
 }
 
 // A fixed field, its digits made here when put_fixed() covers the value.
 [[gnu::always_inline]] inline char* write_field(char* out, const FixedField& field, double v) {
   std::memcpy(out, blank_store, store_width);
-  if (!writer_detail::put_fixed(out, field, v)) return writer_detail::general_field(out, field, v);
-  return out + field.width;
+  return writer_detail::put_in_blanks(out, field, v);
 }
 
 /// Writes records to a file descriptor or to a string, through one large buffer.
@@ -241,15 +251,11 @@ class RecordWriter {
       return p + field.text.size();
     } else {
       const auto& item = std::get<L::template item_index<I>()>(items);
-      if constexpr (std::is_same_v<Field, IntegerField>) {
-        if (!inline_field(field)) return general_field(p, field, item);
-        put_integer(p, field, item);
-      } else if constexpr (std::is_same_v<Field, FixedField>) {
-        if (!put_fixed(p, field, item)) return general_field(p, field, item);
-      } else {
+      if constexpr (std::is_same_v<Field, ExponentField>) {
         return write_field(p, field, item);
+      } else {
+        return put_in_blanks(p, field, item);
       }
-      return p + field.width;
     }
   }
 
