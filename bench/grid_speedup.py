@@ -222,6 +222,86 @@ def run_cluster(client, workers, cores, spare, path, chunk, expected=None):
             max(last.values()) - min(last.values()))
 
 
+def chunk_blocks(path, chunk):
+    """The weather of `path` in memory as the workers hold it, with the latitudes of each chunk:
+    for each chunk of (rows, columns) cells over the whole period, its four float32 blocks in
+    C order and its rows' latitudes; then the dates."""
+    with xarray.open_dataset(path) as weather:
+        weather.load()
+        fields = [weather[name].transpose("time", "lat", "lon").values for name in grid_et.WEATHER]
+        latitude = weather["lat"].values.astype(numpy.float64)
+        dates = weather["time"].values
+    rows, columns = fields[0].shape[1:]
+    blocks = [([numpy.ascontiguousarray(f[:, i:i + chunk[0], k:k + chunk[1]]) for f in fields],
+               latitude[i:i + chunk[0]])
+              for i in range(0, rows, chunk[0]) for k in range(0, columns, chunk[1])]
+    return blocks, dates
+
+
+def copy_of_worker(path, chunk, spare, starts, commands, results):
+    """One of the plain processes that measure the machine's own ceiling: the one worker's
+    chunk loop (grid_et.chunk_et over every chunk in turn, each result kept until the last
+    ends, as a worker keeps them) each time `commands` gives it a core, its time into
+    `results`; the copies of a round start together, at `starts` of their count."""
+    pin(set(spare))
+    blocks, dates = chunk_blocks(path, chunk)
+    results.put(None)
+    for count, core in iter(commands.get, None):
+        pin({core})
+        gc.collect()
+        starts[count].wait()
+        started = time.perf_counter()
+        kept = [grid_et.chunk_et(*weather, latitude, dates) for weather, latitude in blocks]
+        took = time.perf_counter() - started
+        del kept
+        pin(set(spare))
+        results.put(took)
+
+
+class Copies:
+    """max(counts) processes, each a copy of the one worker's loop with no dask at all, started
+    with the environment dask gives its workers: run side by side with the clusters, what `count`
+    of them take at once against one alone is what the machine allows `count` workers."""
+
+    def __init__(self, path, chunk, counts, spare):
+        import multiprocessing
+
+        context = multiprocessing.get_context("spawn")
+        self.starts = {count: context.Barrier(count) for count in counts}
+        self.results = context.Queue()
+        self.commands = [context.Queue() for _ in range(max(counts))]
+        given = {**grid_et.worker_environ(), **dask.config.get("distributed.nanny.environ", {})}
+        saved = {name: os.environ.get(name) for name in given}
+        os.environ.update({name: str(value) for name, value in given.items()})
+        try:
+            self.processes = [context.Process(
+                target=copy_of_worker, daemon=True,
+                args=(path, chunk, spare, self.starts, commands, self.results))
+                for commands in self.commands]
+            for process in self.processes:
+                process.start()
+        finally:
+            for name, value in saved.items():
+                if value is None:
+                    os.environ.pop(name)
+                else:
+                    os.environ[name] = value
+        for _ in self.processes:
+            self.results.get()
+
+    def run(self, count, cores):
+        """The slowest of `count` copies run at once, each on a core of `cores`, s."""
+        for k in range(count):
+            self.commands[k].put((count, cores[k]))
+        return max(self.results.get() for _ in range(count))
+
+    def close(self):
+        for commands in self.commands:
+            commands.put(None)
+        for process in self.processes:
+            process.join()
+
+
 def run_threads(path, count, cores, runs, expected):
     """Times of hydrokit.et on the whole grid in memory on `count` threads."""
     with xarray.open_dataset(path) as weather:
@@ -289,6 +369,9 @@ def main():
         with dask.config.set({"distributed.scheduler.work-stealing": False}), \
                 contextlib.ExitStack() as stack:
             clusters = [start_cluster(stack, count, spare) for count in counts]
+            copies = Copies(path, chunk, counts, spare)
+            stack.callback(copies.close)
+            alone = {count: [] for count in counts}
             for run in range(args.runs + 1):
                 for count, (client, workers) in zip(counts, clusters):
                     # The first run on each warms its workers up; its values are checked.
@@ -296,6 +379,10 @@ def main():
                                            expected if run == 0 else None)
                     if run > 0:
                         runs[count].append(measured)
+                for count in counts:
+                    took = copies.run(count, cores)
+                    if run > 0:
+                        alone[count].append(took)
         first = counts[0]
         for count in counts:
             et_times, total_times, moved, busy, shares, starts, ends = zip(*runs[count])
@@ -312,6 +399,13 @@ def main():
                   f"CPU {100 * statistics.median(shares):3.0f} % of their cores; first task "
                   f"{1e3 * statistics.median(starts):3.0f} ms after submitting, workers "
                   f"finishing over {1e3 * statistics.median(ends):3.0f} ms", flush=True)
+        for count in counts:
+            # Each copy does the one worker's whole work: linear is `count` of them at once
+            # taking the time of the fewest.
+            share = 100 * statistics.median(
+                one / many for one, many in zip(alone[first], alone[count]))
+            print(f"{count:2d} copies of the one worker's loop as plain processes at once: "
+                  f"{spread(alone[count])} ({share:3.0f} % of linear)", flush=True)
         print(load(), flush=True)
         one = None
         for count in sorted({1, max(counts)}):

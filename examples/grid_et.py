@@ -105,13 +105,17 @@ def year_totals(daily, years):
     total adds them: (time, ...) to (year, ...), for `years` the year of each day, ascending."""
     starts = numpy.flatnonzero(numpy.r_[True, years[1:] != years[:-1]])
     ends = numpy.r_[starts[1:], len(years)]
-    # The running totals of every year in one buffer: a fresh array for each year would cost a
-    # mapping of new pages a year, which dask's workers return to the system at once.
-    running = numpy.empty((int(numpy.max(ends - starts)),) + daily.shape[1:], daily.dtype)
     totals = numpy.empty((len(starts),) + daily.shape[1:], daily.dtype)
+    days = numpy.ascontiguousarray(daily).reshape(len(daily), -1)
     for k, (start, end) in enumerate(zip(starts, ends)):
-        numpy.add.accumulate(daily[start:end], axis=0, out=running[:end - start])
-        totals[k] = running[end - start - 1]
+        if days.shape[1] > 1:
+            # Down the days of a C-order array numpy adds one day's row after the other, each
+            # cell's total in date order, the cells side by side: a twentieth of the time of
+            # add.accumulate, which runs through the days one cell at a time.
+            numpy.add.reduce(days[start:end], axis=0, out=totals[k].reshape(-1))
+        else:
+            # One cell: its days lie side by side, and along them numpy adds pairwise.
+            totals[k] = numpy.add.accumulate(daily[start:end], axis=0)[-1]
     return totals
 
 
@@ -236,13 +240,34 @@ def open_weather(path, chunk):
     return xarray.open_dataset(path, chunks={"time": -1, "lat": rows, "lon": columns})
 
 
+def worker_environ():
+    """The environment of the LocalCluster's worker processes: dask's own but for
+    MALLOC_TRIM_THRESHOLD_.
+
+    Setting that variable also fixes the C library's threshold above which an allocation is a
+    mapping of its own, unmapped as soon as it is freed: each chunk's results and temporaries
+    then land on pages fresh from the system, each first written at the cost of a page fault
+    (and, for numpy's arrays of 4 MB or more, of the huge pages it asks for). A worker took
+    some 40 % longer over its chunks than the same loop in a plain process; without the
+    variable, as long.
+    """
+    import dask
+    import distributed  # noqa: F401 (its configuration)
+
+    environ = dict(dask.config.get("distributed.nanny.pre-spawn-environ"))
+    environ.pop("MALLOC_TRIM_THRESHOLD_", None)
+    return environ
+
+
 def client_for(scheduler, workers):
+    import dask
     from dask.distributed import Client, LocalCluster
 
     if scheduler:
         return Client(scheduler)
-    cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                           dashboard_address=":0")
+    with dask.config.set({"distributed.nanny.pre-spawn-environ": worker_environ()}):
+        cluster = LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                               dashboard_address=":0")
     return Client(cluster)
 
 

@@ -52,15 +52,41 @@ def test_every_cell_is_the_module_on_that_cell_alone(tmp_path):
                 assert result["et_year"].values[y, i, k] == total
 
 
-def test_each_chunk_task_needs_only_its_own_weather_blocks(tmp_path):
-    # Latitudes and dates as chunks of their own would be dependencies held by some other
-    # worker, and the scheduler would move a chunk's weather there to compute it.
-    dask = pytest.importorskip("dask")
+def _grid_et():
     sys.path.insert(0, str(EXAMPLES))
     try:
         import grid_et
     finally:
         sys.path.remove(str(EXAMPLES))
+    return grid_et
+
+
+@pytest.mark.parametrize("cells", [(), (1, 1), (3, 1), (2, 3)])
+def test_yearly_totals_add_each_cells_days_in_date_order(cells):
+    # Values of many magnitudes, so that adding them in any other order (numpy's pairwise sum
+    # along a contiguous axis) gives other bits somewhere.
+    rng = numpy.random.default_rng(5)
+    days = 365 + 366 + 365
+    daily = rng.random((days,) + cells) * 10.0 ** rng.integers(-4, 5, (days,) + cells)
+    years = numpy.repeat(numpy.array([2003, 2004, 2005], dtype=numpy.int32), [365, 366, 365])
+    totals = _grid_et().year_totals(daily, years)
+    assert totals.shape == (3,) + cells
+    expected = numpy.zeros((3,) + cells)
+    for day in range(days):
+        expected[years[day] - 2003] = expected[years[day] - 2003] + daily[day]
+    assert numpy.array_equal(totals, expected)
+    # The fixture tells the orders apart: each cell's days summed as one contiguous series.
+    series = numpy.moveaxis(daily, 0, -1).reshape(-1, days)
+    pairwise = [numpy.ascontiguousarray(cell[years == year]).sum() for cell in series
+                for year in (2003, 2004, 2005)]
+    assert pairwise != numpy.moveaxis(expected, 0, -1).reshape(-1).tolist()
+
+
+def test_each_chunk_task_needs_only_its_own_weather_blocks(tmp_path):
+    # Latitudes and dates as chunks of their own would be dependencies held by some other
+    # worker, and the scheduler would move a chunk's weather there to compute it.
+    dask = pytest.importorskip("dask")
+    grid_et = _grid_et()
     path = tmp_path / "weather.nc"
     grid_et.write_weather(path, rows=7, columns=5, years=2, chunk=(3, 2))
     with grid_et.open_weather(path, (3, 2)) as weather:
