@@ -19,8 +19,11 @@ four variables on one worker and the chunks dealt out in turn; then are timed ap
 task of each chunk (its daily evapotranspiration, kept on the workers, and from it its yearly
 totals and each cell's highest day) and the gathering of the totals and highest days on the
 client. One warm-up run, whose values are checked bit for bit, then the median of --runs runs
-and their spread. Then hydrokit.et itself on the whole grid in memory, on 1 and on N threads
-pinned to the same cores, checked too.
+and their spread. Beside each run of the clusters, the machine's own ceiling: the one worker's
+loop with no dask at all (grid_et.chunk_et over every chunk in turn, its results kept to the
+end, in the workers' environment) as 1 to N plain processes at once, each on a core of --cores
+of its own; N of them taking the time of one alone is linear. Then hydrokit.et itself on the
+whole grid in memory, on 1 and on N threads pinned to the same cores, checked too.
 
 Computing is timed apart from reading: reading is bounded by the one file and the HDF5 library
 decompressing it, not by the workers. The scheduler's work stealing is off: the chunks are
@@ -35,35 +38,39 @@ the first worker's last task ending to the last worker's (an uneven share of the
 
 Measured on the shared 15-core machine (AMD EPYC, 32 MB of L3 cache for all cores), 100 x 100
 cells over 10 years (36.5 million cell days), 40 chunks of 5 x 50 cells, workers on cores 1 to
-8, medians of 5 runs [min-max], load 2 to 3 (and, in brackets below, at load 4 to 9):
+8, medians of 7 runs [min-max], load 0.5 to 3.4 (and, in brackets, a second run at load 1.7 to
+3.3):
 
     workers            1               2               4               8
-    et          1.75 [1.46-1.79]  0.76 [0.75-0.96]  0.53 [0.45-0.58]  0.27 [0.25-0.31] s
-                   100 %            97 % (92)       81 % (84)       80 % (64) of linear
-    computing   1.78 [1.49-1.82]  0.80 [0.78-1.01]  0.56 [0.49-0.61]  0.31 [0.29-0.34] s
-                   100 %            96 % (89)       79 % (81)       71 % (59) of linear
-    first task 39, 43, 43, 43 ms after submitting; workers finishing over 0, 32, 70, 81 ms
-    hydrokit.et in one process: 0.92 s on 1 thread, 0.16 s on 8 (71 % of linear)
+    et          1.19 [1.17-1.30]  0.64 [0.63-0.70]  0.37 [0.35-0.42]  0.27 [0.22-0.28] s
+                   100 %            93 % (91)       82 % (70)       60 % (54) of linear
+    computing   1.22 [1.21-1.34]  0.67 [0.66-0.73]  0.41 [0.37-0.44]  0.31 [0.26-0.32] s
+                   100 %            92 % (88)       77 % (68)       55 % (49) of linear
+    copies      1.20 [1.01-1.29]  1.26 [1.25-1.49]  1.34 [1.19-1.48]  1.49 [1.31-1.59] s
+                   100 %            85 % (95)       89 % (94)       82 % (77) of linear
+    first task 45, 43, 38, 35 ms after submitting; workers finishing over 0, 20, 48, 76 ms
+    hydrokit.et in one process: 0.92 s on 1 thread, 0.14 s on 8 (81 % of linear)
 
-The shares move with the load, through the one worker's time more than the eight's (0.27 to
-0.31 s): at load 4 to 7 et on 8 workers gave 64 to 74 % of linear, on cores 7 to 14 at load 3
-75 %. (With the clusters' idle workers still on the cores of the one computing, the one
-worker's runs were slowed by them, 1.87 s where it alone took 1.45 to 1.62 s, and the 78 %
-then measured flattered.) What the task stream shows at load 5 (8 workers):
-the 40 tasks took 1.51 s in all, 34 ms each at the median as on 1 worker (no slowing from
-memory traffic); the first starts 17 to 39 ms after submitting (the same on 1 worker: dask's
-own cost of taking in 160 tasks); a worker goes from one task to the next in 2 ms; and the
-workers' last tasks end over 90 to 100 ms, their slowest tasks at 45 to 63 ms of CPU time for
-the work that takes 31 ms on a core of its own: the cores' speed varies with what the other
-vCPUs of the machine run, and with each chunk's weather on one worker a slow core's chunks
-wait for it, where the module's threads take pieces of the grid as they go. That spread and
-the fixed start are what holds 8 workers below linear: 0.29 s where 1.51 / 8 = 0.19 s of
-computing and 0.03 s of start would be 0.22 s. Over 20 years (--years 20 --workers 1,8 --runs
-3, load 5) et took 3.45 s on 1 worker and 0.53 s on 8, 81 % of linear (computing 77 %), the
-workers computing 77 % of the time, their last tasks ending over 135 ms; the idle time seen there before was the same: a few tasks of 2 to 3 times the median
-wall time, at 1.3 to 1.7 times its CPU time, the rest taken by other processes. Before the
-yearly totals took one running buffer a chunk (a fresh array a year, mapped anew in workers
-that give freed pages back at once: 11.1 against 4.9 ms a chunk), a chunk took some 50 ms.
+One worker takes what the same loop takes in a plain process, 1.19 against 1.20 s; it took
+1.75 to 1.97 s before its workers kept the memory they free (grid_et.worker_environ: dask's
+MALLOC_TRIM_THRESHOLD_ had every result land on pages fresh from the system, each chunk's
+first hydrokit.et call 36 to 40 ms against 27 ms on memory just freed) and the yearly totals
+were summed by add.accumulate (4.0 against 0.22 ms a chunk). Beyond hydrokit.et on the whole
+grid at once (0.92 s), the loop keeps 292 MB of results (a loop that drops each chunk's takes
+0.94 s, one that keeps them 1.02 to 1.12 s) and takes the totals and highest days. The eight
+workers' time did not change with that (0.29 to 0.38 s before, 0.27 to 0.31 s after): the
+shares of linear measured before, 62 to 80 % at 8 workers, stood on a one-worker time
+inflated by a cost every worker paid alike.
+
+At 8 workers, where eight plain copies of the loop reach 77 to 82 % of linear in the same
+runs, the tasks take 40 to 65 ms each where one worker's take 30 ms (the copies, over 1.2 s
+each, slow by a fifth), the first starts 35 to 45 ms after submitting (the client optimising
+and packing the graph 7 to 25 ms, the scheduler receiving it some 20 ms after submitting and
+taking its 160 tasks in over 4 to 10 ms), and the workers' last tasks end over 50 to 110 ms:
+with 5 tasks a worker and no stealing, a slow core's chunks wait for it, where the module's
+threads take pieces of the grid as they go. Over 20 years (--years 20 --workers 1,8 --runs 3,
+before the changes above, load 5) et took 3.45 s on 1 worker and 0.53 s on 8, 81 % of
+linear: the fixed start weighs less on a longer run.
 """
 
 import argparse
