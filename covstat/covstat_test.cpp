@@ -234,9 +234,9 @@ void expect_twin_bits(const std::vector<std::vector<double>>& x,
 TEST(Covstat, EveryLayoutGivesTheTwinsBitsOnRandomData) {
   std::mt19937_64 random(1221);
   std::uniform_real_distribution<double> value(-1e3, 1e3), spread(1e-3, 30.0);
-  // Data counts about the blocks of rows the sums run in, parameters about the vector lanes.
-  for (const std::size_t n :
-       {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
+  // Data counts about the blocks of rows the sums run in (32) and the fours of rows read at
+  // once, parameters about the vector lanes.
+  for (const std::size_t n : {1, 6, 31, 32, 33, 63, 64, 65, 1000}) {
     for (const std::size_t m : {1, 2, 3, 4, 5, 8, 10, 13}) {
       std::vector<std::vector<double>> x(n, std::vector<double>(m)), dx = x;
       for (std::size_t k = 0; k < n; ++k) {
