@@ -69,8 +69,11 @@ and packing the graph 7 to 25 ms, the scheduler receiving it some 20 ms after su
 taking its 160 tasks in over 4 to 10 ms), and the workers' last tasks end over 50 to 110 ms:
 with 5 tasks a worker and no stealing, a slow core's chunks wait for it, where the module's
 threads take pieces of the grid as they go. Over 20 years (--years 20 --workers 1,8 --runs 3,
-before the changes above, load 5) et took 3.45 s on 1 worker and 0.53 s on 8, 81 % of
-linear: the fixed start weighs less on a longer run.
+load 2 to 3.4) et took 2.70 s on 1 worker and 0.49 s on 8, 70 % of linear (computing 65 %),
+where eight copies reached 64 % and the module's 8 threads 78 %: the fixed start weighs less
+on a longer run. Smaller chunks (5 x 25, 80 tasks) gave 52 % at 8 workers, the first task 89
+ms after submitting; with stealing on and the scheduler told of 2 GB/s between workers, no
+chunk moved.
 """
 
 import argparse
