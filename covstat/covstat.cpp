@@ -155,7 +155,6 @@ struct Work {
   if (x.row_step == 1 && dx.row_step == 1) {
     // A parameter's data lie side by side: four rows of four parameters are four loads,
     // transposed in registers.
-    using Order = long long [[gnu::vector_size(sizeof(Lanes))]];
     // Rows r to r + 3 of four columns, each from its start, as four rows of lanes.
     const auto transposed = [](const double* const* columns, std::size_t r, Lanes* out) {
       Lanes a, b, c, d;
@@ -163,14 +162,14 @@ struct Work {
       load(b, columns[1] + r);
       load(c, columns[2] + r);
       load(d, columns[3] + r);
-      const Lanes ab0 = __builtin_shuffle(a, b, Order{0, 4, 2, 6});
-      const Lanes ab1 = __builtin_shuffle(a, b, Order{1, 5, 3, 7});
-      const Lanes cd0 = __builtin_shuffle(c, d, Order{0, 4, 2, 6});
-      const Lanes cd1 = __builtin_shuffle(c, d, Order{1, 5, 3, 7});
-      out[0] = __builtin_shuffle(ab0, cd0, Order{0, 1, 4, 5});
-      out[1] = __builtin_shuffle(ab1, cd1, Order{0, 1, 4, 5});
-      out[2] = __builtin_shuffle(ab0, cd0, Order{2, 3, 6, 7});
-      out[3] = __builtin_shuffle(ab1, cd1, Order{2, 3, 6, 7});
+      const Lanes ab0 = __builtin_shufflevector(a, b, 0, 4, 2, 6);
+      const Lanes ab1 = __builtin_shufflevector(a, b, 1, 5, 3, 7);
+      const Lanes cd0 = __builtin_shufflevector(c, d, 0, 4, 2, 6);
+      const Lanes cd1 = __builtin_shufflevector(c, d, 1, 5, 3, 7);
+      out[0] = __builtin_shufflevector(ab0, cd0, 0, 1, 4, 5);
+      out[1] = __builtin_shufflevector(ab1, cd1, 0, 1, 4, 5);
+      out[2] = __builtin_shufflevector(ab0, cd0, 2, 3, 6, 7);
+      out[3] = __builtin_shufflevector(ab1, cd1, 2, 3, 6, 7);
     };
     const std::size_t quads = count / width * width;
     for (std::size_t g = 0; g < groups; ++g) {
